@@ -16,6 +16,9 @@ public:
   explicit TPlotWindowWidget(TAppContext& app, QWidget* parent = nullptr);
 
   const TPreviewCounters& Counters() const { return counters_; }
+  // A merge target's shots (SVG points) drawn light under the survey; none when empty.
+  void SetTargetShots(std::vector<T2DLine> shots);
+  const std::vector<T2DLine>& TargetShots() const { return targetShots_; }
   // Called after each paint with the counters, and on every pointer move with
   // the read-out texts (mouse, paper, cave).
   std::function<void(const TPreviewCounters&)> OnPainted;
@@ -31,9 +34,10 @@ private:
   TPlotWindow window_{surface_};
   TPreviewCounters counters_;
   QImage buffer_;
+  std::vector<T2DLine> targetShots_;
 };
 
 // The options of the "Display" page.
 TDisplayOptions DisplayOptionsOf(const TSettingsModel& settings);
 // Draws the preview of the context's plot into an image of its size.
-TPreviewCounters RenderPreview(TAppContext& app, QImage& image);
+TPreviewCounters RenderPreview(TAppContext& app, QImage& image, std::span<const T2DLine> targetShots = {});
