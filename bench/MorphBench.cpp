@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <random>
 
-#include "merge/MorphLibrary.h"
+#include "morph/MorphLibrary.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
 #include "merge/QMGraph.h"
-#include "merge/SVGScanners.h"
-#include "merge/XMLDocLibrary.h"
 #include "support/NumberText.h"
 
 TArtwork DrawArtwork(TXMLDocument& doc) {

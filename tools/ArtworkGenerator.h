@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/XMLDom.h"
+#include "dom/XMLDom.h"
 
 struct TPlaced {
   std::string Shot;  // the shot it was drawn at

@@ -13,9 +13,9 @@
 #include "Cli.h"
 #include "ConsoleUserInterface.h"
 #include "app/QMIni.h"
+#include "app/QMStationOffset.h"
 #include "app/SettingsFile.h"
 #include "export/PaperSizes.h"
-#include "preview/QMStationOffset.h"
 #include "support/NumberText.h"
 #include "support/SafeFile.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "merge/XMLDom.h"
+#include "dom/XMLDom.h"
 
 class TSVGTreeModel : public QAbstractItemModel {
 public:

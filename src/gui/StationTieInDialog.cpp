@@ -10,7 +10,7 @@
 
 #include "FindDialog.h"
 #include "WidgetHelpers.h"
-#include "preview/QMStationOffset.h"
+#include "app/QMStationOffset.h"
 
 // Row r is vector r, read from the plot as it is drawn; at least 34 rows.
 class TStationListModel : public QAbstractTableModel {

@@ -13,8 +13,8 @@
 #include "MergeChecks.h"
 #include "PlotGenerator.h"
 #include "app/AppContext.h"
+#include "dom/XMLDocLibrary.h"
 #include "merge/QMMerge.h"
-#include "merge/XMLDocLibrary.h"
 #include "support/NumberText.h"
 #include "support/TestSupport.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dom/XMLDocLibrary.h"
 #include "merge/QMGraph.h"
 #include "merge/QMMorph.h"
-#include "merge/QMPath.h"
-#include "merge/QMTransform.h"
-#include "merge/XMLDocLibrary.h"
+#include "morph/QMPath.h"
+#include "morph/QMTransform.h"
 
 std::unordered_map<std::string, TXMLNode> ElementsById(const TXMLDocument& document) {
   std::unordered_map<std::string, TXMLNode> byId;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ArtworkGenerator.h"
-#include "merge/XMLDom.h"
+#include "dom/XMLDom.h"
 
 // Every artwork path point against where it belongs by its shot as the
 // drawing has it (points), sorted.

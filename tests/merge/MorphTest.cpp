@@ -8,10 +8,10 @@
 #include <cmath>
 #include <random>
 
-#include "merge/MorphFit.h"
+#include "dom/XMLDocLibrary.h"
 #include "merge/QMAdjust.h"
 #include "merge/QMSodiPodi.h"
-#include "merge/XMLDocLibrary.h"
+#include "morph/MorphFit.h"
 
 namespace {
 

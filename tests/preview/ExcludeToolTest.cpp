@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "app/AppContext.h"
-#include "preview/QMStationOffset.h"
+#include "app/QMStationOffset.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "repair/QMNormalize.h"
 #include "repair/QMRepair.h"
 #include "support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/AppContext.h"
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "repair/QMRepair.h"
 #include "support/TestSupport.h"
 

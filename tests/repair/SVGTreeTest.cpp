@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 
 namespace {
 

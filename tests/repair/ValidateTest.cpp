@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "export/QMColors.h"
 #include "export/QMExport.h"
 #include "export/ShotWalk.h"
-#include "merge/QMLibrary.h"
+#include "repair/QMLibrary.h"
 #include "support/NumberText.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "AppContext.h"
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "support/NumberText.h"
 #include "support/TextMatch.h"
 

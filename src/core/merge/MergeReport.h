@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MorphFit.h"
+#include "morph/MorphFit.h"
 #include "support/Vector.h"
 
 constexpr double MillimetresPerPoint = 25.4 / 72;

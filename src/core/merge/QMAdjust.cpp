@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "QMSodiPodi.h"
-#include "QMTransform.h"
-#include "XMLDocLibrary.h"
-#include "SVGScanners.h"
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
+#include "morph/QMTransform.h"
 
 namespace {
 

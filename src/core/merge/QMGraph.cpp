@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "SVGScanners.h"
-#include "XMLDocLibrary.h"
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
 #include "export/ShotIds.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "FileLibrary.h"
 #include "QMAdjust.h"
 #include "QMMorph.h"
-#include "QMTransform.h"
-#include "XMLDocLibrary.h"
+#include "dom/FileLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "export/QMColors.h"
+#include "morph/QMTransform.h"
 #include "repair/QMNormalize.h"
 #include "support/SafeFile.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "MergeReport.h"
-#include "MorphLibrary.h"
 #include "QMGraph.h"
-#include "QMLibrary.h"
-#include "XMLDom.h"
+#include "dom/XMLDom.h"
 #include "export/QMProgress.h"
+#include "morph/MorphLibrary.h"
+#include "repair/QMLibrary.h"
 #include "repair/QMValidate.h"
 
 // Everything a merge keeps between its steps, for the life of the window.

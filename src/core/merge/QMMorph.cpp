@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "QMSodiPodi.h"
-#include "QMTransform.h"
-#include "SVGScanners.h"
-#include "XMLDocLibrary.h"
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
+#include "morph/QMTransform.h"
 #include "support/NumberText.h"
 
 namespace {

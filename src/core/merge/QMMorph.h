@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "MergeReport.h"
-#include "MorphLibrary.h"
-#include "QMPath.h"
-#include "XMLDom.h"
+#include "dom/XMLDom.h"
 #include "export/QMProgress.h"
+#include "morph/MorphLibrary.h"
+#include "morph/QMPath.h"
 
 // The drawing layers, whose elements are warped, and the layers whose
 // elements are moved whole, in the order the morph takes them.

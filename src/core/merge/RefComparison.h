@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QMLibrary.h"
+#include "repair/QMLibrary.h"
 
 enum class TRefField { Name, Rotation, Scale, FrameX, FrameY, CenterX, CenterY, Units, Shots, View, Valid, Pitch };
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "merge/XMLDom.h"
+#include "dom/XMLDom.h"
 
 class TLayerIndex {
 public:

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "LayerIndex.h"
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 
 namespace {
 

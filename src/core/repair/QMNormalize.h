@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "QMLibrary.h"
+#include "QMProcessLog.h"
+#include "TextEdits.h"
+#include "dom/XMLDom.h"
 #include "export/QMGlobal.h"
-#include "merge/QMLibrary.h"
-#include "merge/XMLDom.h"
-#include "repair/QMProcessLog.h"
-#include "repair/TextEdits.h"
 
 // One layer of the export's tree, as the repairs visit them.
 struct TRepairLayer {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "QMNormalize.h"
+#include "dom/XMLDocLibrary.h"
 #include "export/QMColors.h"
 #include "export/QMProgress.h"
-#include "merge/XMLDocLibrary.h"
 
 void RepairSVGFile(const std::string& input, const std::string& output, const TSVGInfo& info,
                    TRepairServices& services) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "QMLibrary.h"
 #include "QMValidate.h"
 #include "export/QMScaleUnits.h"
-#include "merge/QMLibrary.h"
 
 struct TRepairServices : TLoadServices {
   const TFootFactors& Factors;

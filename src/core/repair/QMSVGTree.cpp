@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "support/TextMatch.h"
 
 namespace {

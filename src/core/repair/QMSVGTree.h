@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "merge/XMLDom.h"
+#include "dom/XMLDom.h"
 
 // "Element", "Text", "DocType"... by the DOM node type.
 std::string GetNodeTypeStr(TXMLNodeType type);

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "QMProcessLog.h"
+#include "TextEdits.h"
+#include "dom/XMLDom.h"
 #include "export/QMGlobal.h"
-#include "merge/XMLDom.h"
-#include "repair/QMProcessLog.h"
-#include "repair/TextEdits.h"
 #include "support/UserInterface.h"
 
 enum TXMLErrorType { etNoOpenTag = 0, etNoCloseTag = 1 };

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/SettingsModel.h"
+#include "SettingsModel.h"
 #include "survey/PlotState.h"
 
 // Sets the cave offset to vector's location minus the first vector's;

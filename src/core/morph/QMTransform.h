@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MatrixLibrary.h"
-#include "XMLDom.h"
+#include "dom/XMLDom.h"
 
 // Applies every transform of the text to the matrix, left to right (A then
 // B gives matrix x A x B). Unknown transform names are passed over; a wrong

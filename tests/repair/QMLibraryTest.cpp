@@ -1,11 +1,11 @@
 // Reference data read back from drawings and written into them.
 
-#include "merge/QMLibrary.h"
+#include "repair/QMLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include "app/AppContext.h"
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 #include "support/TestSupport.h"
 
 namespace {

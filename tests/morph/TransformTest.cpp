@@ -1,13 +1,13 @@
 // Transforms into matrices, and path data read, made absolute and written.
 
-#include "merge/QMTransform.h"
+#include "morph/QMTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "merge/QMPath.h"
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
+#include "morph/QMPath.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The DOM and the helpers over it: the contract the merge and the repair
 // rely on, the searches, typed values and the SVG number syntax.
 
-#include "merge/XMLDocLibrary.h"
+#include "dom/XMLDocLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include "merge/SVGScanners.h"
+#include "dom/SVGScanners.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "LinePairs.h"
 #include "MorphLibrary.h"
-#include "QMGraph.h"
 
 struct TMorphFit {
   bool Measured = false;

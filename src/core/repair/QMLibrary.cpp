@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "SVGScanners.h"
-#include "XMLDocLibrary.h"
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
 #include "export/QMExport.h"
 #include "support/NumberText.h"
 

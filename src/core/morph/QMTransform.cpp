@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "SVGScanners.h"
-#include "XMLDocLibrary.h"
+#include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SVGScanners.h"
+#include "dom/SVGScanners.h"
 #include "support/NumberText.h"
 
 namespace {

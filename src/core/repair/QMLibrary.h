@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "XMLDom.h"
+#include "dom/XMLDom.h"
 #include "export/QMGlobal.h"
 #include "export/QMScaleUnits.h"
 
