@@ -119,6 +119,37 @@ TEST_F(TDomFixture, ANamespaceDeclarationTakenAwayComesBackOnlyWhereUsed) {
   EXPECT_NE(text.find("i:layer=\"yes\""), std::string::npos);
 }
 
+// Every text as an editor writes it, each of which the writer used to
+// change: its characters, whitespace between its child elements included,
+// must come back exactly, however the rest of the document is indented.
+TEST(XMLDom, WritesEveryTextBackToTheCharacter) {
+  const std::string texts[] = {
+      R"t(<text xml:space="preserve" x="10" y="20"><tspan sodipodi:role="line" x="10" y="20">Sump</tspan><tspan sodipodi:role="line" x="10" y="32">2 m  deep</tspan></text>)t",
+      R"t(<text x="1" y="2"><tspan>A</tspan> <tspan>B</tspan>
+  <tspan>C</tspan></text>)t",
+      R"t(<text xml:space="preserve" style="shape-inside:url(#r1)"><tspan x="0" y="0"><tspan>flow</tspan><tspan> ed</tspan></tspan></text>)t",
+      R"t(<flowRoot xml:space="preserve"><flowRegion><rect x="0" y="0" width="9" height="9"/></flowRegion><flowPara>one</flowPara><flowPara>two</flowPara></flowRoot>)t",
+      R"t(<text><textPath xlink:href="#p1"><tspan>along</tspan> <tspan>the wall</tspan></textPath></text>)t",
+      R"t(<text><a xlink:href="#x"> <tspan>linked</tspan> </a></text>)t",
+      R"t(<title>Entrance <tspan/> series</title>)t",
+  };
+  std::string drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+  xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd">
+  <g id="w2d_Notes">
+)";
+  for (const std::string& text : texts) drawing += "    " + text + "\n";
+  drawing += "  </g>\n</svg>\n";
+  TXMLDocument doc;
+  doc.Parse(drawing, "texts.svg");
+  const std::string written = doc.Serialize();
+  for (const std::string& text : texts) EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
+  // Around the texts the document is indented anew, and reads back the same.
+  EXPECT_NE(written.find("\n  <g id=\"w2d_Notes\">\n    <text"), std::string::npos) << written;
+  TXMLDocument again;
+  again.Parse(written, "again.svg");
+  EXPECT_EQ(again.Serialize(), written);
+}
+
 TEST(XMLDom, NeverFetchesWhatADoctypeNames) {
   const std::string secret = WriteScratchFile("secret.txt", "the secret");
   const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" + secret +

@@ -2,6 +2,7 @@
 
 #include <libxml/entities.h>
 #include <libxml/hash.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -176,6 +177,60 @@ void DeclareDetachedInUse(xmlDocPtr doc) {
     if (IsDetached(doc, attr->ns)) attr->ns = Redeclared(root, root, attr->ns);
   if (IsDetached(doc, root->ns)) root->ns = Redeclared(root, root, root->ns);
   Redeclare(root->children, nullptr);
+}
+
+// The elements whose characters are what a reader sees, whitespace between
+// their child elements included: an editor lays a label out from them, so
+// neither the parse nor the writing may add or drop a character inside.
+constexpr std::string_view TextElements[] = {"text", "tspan", "textPath", "flowRoot", "flowPara",
+                                             "flowDiv", "flowSpan", "title", "desc"};
+
+bool IsTextElement(xmlNodePtr node) {
+  if (node->type != XML_ELEMENT_NODE) return false;
+  for (std::string_view name : TextElements)
+    if (Equal(node->name, name)) return true;
+  return xmlNodeGetSpacePreserve(node) == 1;
+}
+
+// Whitespace between elements that the parser would drop: kept inside text,
+// where it is content (links inside a text are looked through, a few deep).
+void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  xmlNodePtr node = parser->node;
+  for (int depth = 0; node && depth < 8 && Equal(node->name, "a"); ++depth) node = node->parent;
+  if (node && IsTextElement(node)) xmlSAX2Characters(context, text, length);
+}
+
+// libxml2 indents the children of an element that has no text child. A
+// text's children are never indented: each text-like element without a
+// text child gets an empty one for the writing (it writes nothing), which
+// turns the indenting off for everything inside. The texts added, to take
+// away afterwards.
+std::vector<xmlNodePtr> KeepTextsUnindented(xmlDocPtr doc) {
+  std::vector<xmlNodePtr> added;
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  for (xmlNodePtr node = root; node;) {
+    bool descend = node->type == XML_ELEMENT_NODE && node->children;
+    if (node->type == XML_ELEMENT_NODE && IsTextElement(node)) {
+      descend = false;
+      bool hasText = false;
+      for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
+        hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
+                  child->type == XML_ENTITY_REF_NODE;
+      if (!hasText && node->children) {
+        xmlNodePtr empty = xmlNewDocTextLen(doc, X(""), 0);
+        xmlAddPrevSibling(node->children, empty);
+        added.push_back(empty);
+      }
+    }
+    if (descend) {
+      node = node->children;
+      continue;
+    }
+    while (node && node != root && !node->next) node = node->parent;
+    node = node && node != root ? node->next : nullptr;
+  }
+  return added;
 }
 
 // Whether libxml2's own children of this node are children in the DOM: an
@@ -548,7 +603,9 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
     *record->Line = error->line;
   };
   constexpr int options =
-      XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+      XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+  // Whitespace-only text between elements is dropped, except inside a text.
+  context->sax->ignorableWhitespace = KeepWhitespaceInText;
   const std::string url(name);
   xmlDocPtr doc = xmlCtxtReadIO(
       context.get(),
@@ -611,8 +668,13 @@ void TXMLDocument::WriteTo(std::ostream& out) const {
       },
       nullptr, &out, encoding.c_str(), XML_SAVE_FORMAT);
   if (!save) throw std::runtime_error("Cannot write a document in the encoding " + encoding);
+  const std::vector<xmlNodePtr> unindented = KeepTextsUnindented(doc_);
   xmlSaveDoc(save, doc_);
   xmlSaveClose(save);
+  for (xmlNodePtr empty : unindented) {
+    xmlUnlinkNode(empty);
+    xmlFreeNode(empty);
+  }
 }
 
 std::string TXMLDocument::Serialize() const {
