@@ -12,6 +12,8 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "ArtworkGenerator.h"
 #include "MergeChecks.h"
@@ -82,7 +84,7 @@ TEST(MergeDocuments, ReplacesTheSurveyLayersAndKeepsEveryIdOnce) {
   TXMLNode vectors = XMLFindNode(target, "g", "id", "w2d_Vectors");
   ASSERT_EQ(vectors.ChildCount(), 1);
   EXPECT_EQ(vectors.FirstChild().Attribute("id"), "A_B");
-  EXPECT_EQ(vectors.FirstChild().Attribute("transform"), " matrix(1.00000,0.00000,0.00000,1.00000,0.00000,0.00000)");
+  EXPECT_EQ(vectors.FirstChild().Attribute("transform"), "");  // no identity transform
   EXPECT_EQ(vectors.FirstChild().Attribute("style"), "stroke:#FF0000;");
   TXMLNode north = XMLFindNode(target, "g", "id", "NorthArrow");
   ASSERT_TRUE(north);
@@ -302,6 +304,148 @@ TEST(WholeMerge, WarnsWithoutATargetAndReloadsAfterAFailure) {
     EXPECT_EQ(std::string(error.what()).rfind("bad: ", 0), 0u) << error.what();
   }
   EXPECT_EQ(XMLFindNode(run.app.Merge.TargetDoc, "path", "id", "first").Attribute("d"), "M100,100 L110,110");
+}
+
+// ---- a surveyor's drawing, saved by Inkscape ---------------------------------
+
+const std::string ArtworkDrawing = std::string(QUILLMAP_TEST_DATA_DIR) + "/artwork/blue-spring-artwork.svg";
+
+T2DVector PathCenter(const std::string& d) {
+  TPathArray path;
+  ExtractPathData(d, path);
+  MakePathAbsolute(path);
+  return FindPathCenter(path);
+}
+
+TX3Matrix OwnMatrix(TXMLNode element) {
+  TX3Matrix matrix = X3IdentityMatrix;
+  GetTransformMatrix(element.Attribute("transform"), matrix);
+  return matrix;
+}
+
+// Where a piece of artwork is seen in the drawing, in document coordinates:
+// a text by its anchor, a path by its centre (or its path effect's original
+// path, or an arc or star by its centre), a clone by its original's centre.
+enum class TSeen { Text, Path, EffectPath, ShapeCenter, Clone };
+T2DVector SeenAt(const std::unordered_map<std::string, TXMLNode>& byId, const std::string& id, TSeen seen) {
+  const TXMLNode element = byId.at(id);
+  const TX3Matrix matrix = SetupTransformMatrix(element);
+  T2DVector local;
+  switch (seen) {
+    case TSeen::Text: local = TextAnchor(element); break;
+    case TSeen::Path: local = PathCenter(element.Attribute("d")); break;
+    case TSeen::EffectPath: local = PathCenter(element.Attribute("inkscape:original-d")); break;
+    case TSeen::ShapeCenter: GetNodePosition(element, "sodipodi:cx", "sodipodi:cy", local); break;
+    case TSeen::Clone: {
+      const TXMLNode original = byId.at(element.Attribute("xlink:href").substr(1));
+      // The originals here: a path, or a symbol group of a dot at (500, 430).
+      const T2DVector center = original.LocalNameIs("path") ? PathCenter(original.Attribute("d")) : T2DVector{500, 430};
+      GetNodePosition(element, "x", "y", local);
+      local = local + X3MatrixVectorMult(OwnMatrix(original), center);
+      break;
+    }
+  }
+  return X3MatrixVectorMult(matrix, local);
+}
+
+// How far the survey moved the artwork at a point: the move of the nearest
+// shot's middle between the two drawings.
+T2DVector SurveyMoveAt(const TXMLDocument& before, const std::unordered_map<std::string, TXMLNode>& after, T2DVector at) {
+  double nearest = 1e300;
+  T2DVector move;
+  for (TXMLNode shot = XMLFindNode(before, "g", "id", "w2d_Vectors").FirstChild(); shot; shot = shot.NextSibling()) {
+    const auto moved = after.find(shot.Attribute("id"));
+    if (shot.Type() != ntElement || moved == after.end()) continue;
+    const T2DVector middle = PathCenter(shot.Attribute("d"));
+    const double distance = std::hypot(middle.X - at.X, middle.Y - at.Y);
+    if (distance >= nearest) continue;
+    nearest = distance;
+    move = PathCenter(moved->second.Attribute("d")) - middle;
+  }
+  return move;
+}
+
+// Each kind of artwork lands where the survey moved it, every text keeps its
+// characters and its lines, and arcs and stars are drawn round their centres.
+TEST(InkscapeArtwork, EveryKindLandsWhereTheSurveyMovedIt) {
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  TXMLDocument original;
+  original.Parse(ReadBytes(ArtworkDrawing), ArtworkDrawing);
+  const auto before = ElementsById(original);
+  TMergeRun run;
+  Merge(run, MovedPlot(plot), WriteScratchFile("artwork.svg", ReadBytes(ArtworkDrawing)),
+        WriteScratchFile("artwork-merged.svg", ""));
+  ASSERT_EQ(run.result, TAppContext::TMergeResult::Saved) << (run.ui.errors.empty() ? "" : run.ui.errors.back());
+  TXMLDocument merged;
+  merged.Parse(ReadBytes(run.output), run.output);
+  const auto after = ElementsById(merged);
+  const struct {
+    const char* Id;
+    TSeen Seen;
+  } pieces[] = {
+      {"wall-label", TSeen::Text},       {"note1", TSeen::Text},          {"wall-spiro", TSeen::Path},
+      {"wall-spiro", TSeen::EffectPath}, {"wall-clone", TSeen::Clone},    {"sym-clone", TSeen::Clone},
+      {"arc1", TSeen::ShapeCenter},      {"star1", TSeen::ShapeCenter},   {"arc1", TSeen::Path},
+      {"star1", TSeen::Path},
+  };
+  for (const auto& piece : pieces) {
+    const std::string name = piece.Id + std::string(" as seen by kind ") + std::to_string(static_cast<int>(piece.Seen));
+    const T2DVector was = SeenAt(before, piece.Id, piece.Seen), is = SeenAt(after, piece.Id, piece.Seen);
+    const T2DVector move = SurveyMoveAt(original, after, was), miss = is - (was + move);
+    const double withoutWarp = std::hypot(move.X, move.Y), withWarp = std::hypot(miss.X, miss.Y);
+    EXPECT_GT(withoutWarp, 1) << name;  // the survey moved it visibly
+    EXPECT_LE(withWarp, std::max(0.15 * withoutWarp, 0.15)) << name << ": " << withWarp << " pt off, " << withoutWarp
+                                                           << " without the warp";
+  }
+  // Texts: every character and every line kept, the lines still under one another.
+  for (const char* id : {"wall-label", "note1"}) {
+    EXPECT_EQ(after.at(id).Serialize().find("> <"), std::string::npos) << id;
+    EXPECT_EQ(after.at(id).TextContent(), before.at(id).TextContent()) << id;
+  }
+  for (const auto& [text, line] : {std::pair{"wall-label", "wl2"}, std::pair{"note1", "n2"}}) {
+    T2DVector textAt, lineAt, wasText, wasLine;
+    GetNodePosition(after.at(text), "x", "y", textAt);
+    GetNodePosition(after.at(line), "x", "y", lineAt);
+    GetNodePosition(before.at(text), "x", "y", wasText);
+    GetNodePosition(before.at(line), "x", "y", wasLine);
+    EXPECT_NEAR(lineAt.X - textAt.X, wasLine.X - wasText.X, 0.01) << line;
+    EXPECT_NEAR(lineAt.Y - textAt.Y, wasLine.Y - wasText.Y, 0.01) << line;
+  }
+  // Arcs and stars keep their shape parameters, in step with what they draw.
+  for (const char* id : {"arc1", "star1"}) {
+    EXPECT_EQ(after.at(id).Attribute("sodipodi:type"), before.at(id).Attribute("sodipodi:type")) << id;
+    const T2DVector wasOffset = SeenAt(before, id, TSeen::Path) - SeenAt(before, id, TSeen::ShapeCenter);
+    const T2DVector isOffset = SeenAt(after, id, TSeen::Path) - SeenAt(after, id, TSeen::ShapeCenter);
+    EXPECT_NEAR(isOffset.X, wasOffset.X, 0.01) << id;
+    EXPECT_NEAR(isOffset.Y, wasOffset.Y, 0.01) << id;
+  }
+}
+
+// Merged onto its own survey again and again, a drawing's artwork stays as
+// it is, to the byte, and no transform that changes nothing is written.
+TEST(InkscapeArtwork, MergedOntoItsOwnSurveyTheArtworkStaysToTheByte) {
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  std::string target = WriteScratchFile("own0.svg", ReadBytes(ArtworkDrawing));
+  std::vector<std::string> layers;
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    TMergeRun run;
+    Merge(run, plot, target, WriteScratchFile("own" + std::to_string(cycle) + ".svg", ""));
+    ASSERT_EQ(run.result, TAppContext::TMergeResult::Saved);
+    const std::string text = ReadBytes(run.output);
+    for (const char* identity : {"translate(0.00000,0.00000)", "rotate(0.00000", "scale(1.00000,1.00000)",
+                                 "matrix(1.00000,0.00000,0.00000,1.00000,0.00000,0.00000)"})
+      EXPECT_EQ(text.find(identity), std::string::npos) << "cycle " << cycle << ": " << identity;
+    TXMLDocument merged;
+    merged.Parse(text, run.output);
+    std::string artwork;
+    for (const char* layer : {"w2d_Walls_shp", "w2d_Detail_sym", "w2d_Notes"})
+      artwork += XMLFindNode(merged, "g", "id", layer).Serialize();
+    layers.push_back(artwork);
+    target = run.output;
+  }
+  // The first merge re-exports the survey from the drawing's reference data,
+  // which may move a shot end by a hundredth of a point; then nothing changes.
+  EXPECT_EQ(layers[2], layers[1]);
 }
 
 }  // namespace

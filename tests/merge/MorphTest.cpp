@@ -218,15 +218,17 @@ TEST_F(TMorphFixture, WarpsEveryKindOfElementOfADrawingLayer) {
        "</g>");
   const TMorphLines lines = ShiftAll({3, 4});
   TMorph morph(doc, lines, progress, report);
+  morph.NoteClones("w2d_Walls_shp", true);
   morph.MorphAllLayerElements("w2d_Walls_shp");
+  morph.PlaceClones();
   // Written absolute and upper case; a horizontal or vertical run as a line.
   EXPECT_EQ(Attr("p", "d"), "M 13.00000,14.00000 L 18.00000,14.00000 L 23.00000,14.00000 L 23.00000,19.00000 Z");
   EXPECT_EQ(Attr("p", "sodipodi:type"), "");
   EXPECT_EQ(Attr("pl", "points"), " 3.00000,4.00000 13.00000,4.00000 13.00000,14.00000");
-  EXPECT_EQ(Attr("u", "transform"), " translate(3.00000,4.00000)  rotate(0.00000) scale(1.00000,1.00000) ");
+  EXPECT_EQ(Attr("u", "transform"), " translate(3.00000,4.00000)");  // no identity parts
   EXPECT_EQ(Attr("l", "x1") + " " + Attr("l", "y2"), "4.000 8.000");
   EXPECT_EQ(Attr("r", "x") + " " + Attr("r", "y"), "13.000 24.000");
-  EXPECT_EQ(Attr("r", "transform"), " rotate(0.00000 13.00000 24.00000)");
+  EXPECT_EQ(Attr("r", "transform"), "");
   EXPECT_EQ(Attr("r", "width"), "5");
   EXPECT_EQ(Attr("c", "cx"), "4.000");
   EXPECT_EQ(Attr("pg", "points"), " 3.00000,4.00000 4.00000,5.00000");  // in its own coordinates
@@ -286,8 +288,10 @@ TEST_F(TMorphFixture, MovesSymbolsWholeAndGroupsOnce) {
   const TMorphLines lines = ShiftAll({1, 2});
   TMorph morph(doc, lines, progress, report);
   TAdjust adjust(morph, doc, progress, report);
+  for (const char* layer : {"w2d_Notes", "w2d_Flags"}) morph.NoteClones(layer, false);
   adjust.AdjustAllLayerElements("w2d_Notes");
   adjust.AdjustAllLayerElements("w2d_Flags");
+  morph.PlaceClones();
   EXPECT_EQ(Attr("g12", "transform"), " translate(1.00000,2.00000)");  // once, by its first text
   EXPECT_EQ(Attr("t1", "x"), "10");
   EXPECT_EQ(Attr("gp", "d"), "M0,0 L1,1");
@@ -296,11 +300,11 @@ TEST_F(TMorphFixture, MovesSymbolsWholeAndGroupsOnce) {
   TXMLNode outer = XMLFindNode(doc, "g", "id", "g7").Parent();
   EXPECT_EQ(outer.Attribute("transform"), " translate(1.00000,2.00000)");
   EXPECT_EQ(Attr("g9", "transform"), " translate(1.00000,2.00000)");
-  EXPECT_EQ(Attr("u9", "transform"), " translate(1.00000,2.00000)  scale(1.00000,1.00000) ");  // moved again
+  EXPECT_EQ(Attr("u9", "transform"), "");  // its group moved it: not moved twice
   EXPECT_EQ(Attr("shape", "sodipodi:cx") + " " + Attr("shape", "sodipodi:cy"), "3.00000 5.00000");
-  EXPECT_EQ(Attr("shape", "d"), "M0,0 L9,9");
+  EXPECT_EQ(Attr("shape", "d"), "M 1.00000,2.00000 L 10.00000,11.00000");  // drawn where its centre is
   EXPECT_EQ(Attr("ln", "x2") + " " + Attr("ln", "y2"), "2.00000 3.00000");
-  EXPECT_EQ(Attr("flag", "transform"), " translate(1.00000,2.00000)");
+  EXPECT_EQ(Attr("flag", "x") + " " + Attr("flag", "y"), "1.00000 2.00000");
   EXPECT_EQ(Attr("c", "cx"), "2.00000");
   EXPECT_EQ(report.GroupsMoved, 3);
   EXPECT_TRUE(IsAdjustableGroup(XMLFindNode(doc, "g", "id", "g12")));

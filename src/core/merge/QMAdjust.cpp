@@ -1,5 +1,6 @@
 #include "QMAdjust.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "QMSodiPodi.h"
@@ -14,10 +15,28 @@ std::string ElementName(TXMLNode element) {
   return id.empty() ? "a " + element.LocalName() + " without an id" : id;
 }
 
-void AppendTranslate(TXMLNode element, T2DVector offset) {
-  element.SetAttribute("transform", element.Attribute("transform") + " translate(" + MorphNumber(offset.X) + "," +
-                                        MorphNumber(offset.Y) + ")");
+// The path data of a path, and of the original path a live path effect
+// draws it from, moved whole by offset (document units).
+void MovePathData(TXMLNode element, const TX3Matrix& matrix, T2DVector offset) {
+  const TX3Matrix inverse = InvertX3Matrix(matrix);
+  for (std::string_view attribute : {"d", "inkscape:original-d"}) {
+    const std::string d = element.Attribute(attribute);
+    if (d.empty()) continue;
+    TPathArray path;
+    ExtractPathData(d, path);
+    MakePathAbsolute(path);
+    TransformPath(matrix, path);
+    for (TSVGPathItem& item : path) {
+      item.Pos = item.Pos + offset;
+      item.Control.P1 = item.Control.P1 + offset;
+      item.Control.P2 = item.Control.P2 + offset;
+    }
+    TransformPath(inverse, path);
+    element.SetAttribute(attribute, PathArrayToString(path));
+  }
 }
+
+bool Unmoved(T2DVector offset) { return std::hypot(offset.X, offset.Y) < UnmovedDistance; }
 
 }  // namespace
 
@@ -47,7 +66,7 @@ bool TAdjust::AdjustParentGroup(TXMLNode element) {
   T2DVector anchor;
   if (!GetNodePosition(element, "x", "y", anchor) && !GetNodePosition(element, "cx", "cy", anchor)) anchor = {};
   anchor = X3MatrixVectorMult(SetupTransformMatrix(element), anchor);
-  AppendTranslate(group, Displacement(anchor, group.Attribute("id")));
+  AppendMove(group, Displacement(anchor, group.Attribute("id")));
   ++report_.GroupsMoved;
   return true;
 }
@@ -57,36 +76,50 @@ bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string
   if (!GetNodePosition(element, x, y, point)) return false;
   const TX3Matrix matrix = SetupTransformMatrix(element);
   const T2DVector document = X3MatrixVectorMult(matrix, point);
-  const T2DVector moved = document + Displacement(document, element.Attribute("id"));
-  const T2DVector local = X3MatrixVectorMult(InvertX3Matrix(matrix), moved);
-  SetNodeVector(element, x, y, local, 5);
+  const T2DVector offset = Displacement(document, element.Attribute("id"));
+  if (Unmoved(offset)) return true;
+  SetNodeVector(element, x, y, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset), 5);
   return true;
 }
 
 void TAdjust::AdjustTransform(TXMLNode element) {
   const T2DVector origin = X3MatrixVectorMult(SetupTransformMatrix(element), {0, 0});
-  AppendTranslate(element, Displacement(origin, element.Attribute("id")));
+  AppendMove(element, Displacement(origin, element.Attribute("id")));
 }
 
 void TAdjust::AdjustPath(TXMLNode element) {
   if (AdjustParentGroup(element)) return;
-  if (AdjustAttributes(element, "sodipodi:cx", "sodipodi:cy")) return;  // a shape: its centre moves
+  const TX3Matrix matrix = SetupTransformMatrix(element);
+  T2DVector center;
+  if (GetNodePosition(element, "sodipodi:cx", "sodipodi:cy", center)) {
+    // An arc or a star moves by its centre, its drawing with it: every
+    // renderer then draws it where Inkscape does.
+    const T2DVector document = X3MatrixVectorMult(matrix, center);
+    const T2DVector offset = Displacement(document, element.Attribute("id"));
+    if (Unmoved(offset)) return;
+    SetNodeVector(element, "sodipodi:cx", "sodipodi:cy", X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset), 5);
+    MovePathData(element, matrix, offset);
+    return;
+  }
   const std::string d = element.Attribute("d");
   if (d.empty()) return;
-  const TX3Matrix matrix = SetupTransformMatrix(element);
   TPathArray path;
   ExtractPathData(d, path);
   MakePathAbsolute(path);
   TransformPath(matrix, path);
   const T2DVector offset = Displacement(FindPathCenter(path), element.Attribute("id"));
-  for (TSVGPathItem& item : path) {
-    item.Pos = item.Pos + offset;
-    item.Control.P1 = item.Control.P1 + offset;
-    item.Control.P2 = item.Control.P2 + offset;
-  }
-  TransformPath(InvertX3Matrix(matrix), path);
-  element.SetAttribute("d", PathArrayToString(path));
+  if (Unmoved(offset)) return;
+  MovePathData(element, matrix, offset);
   RemoveSodipodi(element);
+}
+
+void TAdjust::AdjustText(TXMLNode element) {
+  if (AdjustParentGroup(element)) return;
+  const TX3Matrix matrix = SetupTransformMatrix(element);
+  const T2DVector anchor = TextAnchor(element), document = X3MatrixVectorMult(matrix, anchor);
+  const T2DVector offset = Displacement(document, element.Attribute("id"));
+  if (Unmoved(offset)) return;
+  ShiftText(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - anchor);
 }
 
 void TAdjust::AdjustObject(TXMLNode element, std::string_view x, std::string_view y) {
@@ -106,14 +139,11 @@ void TAdjust::AdjustAllLayerElements(std::string_view layerId) {
     void (*Handler)(TAdjust&, TXMLNode);
   };
   static const TPass Passes[] = {
-      {"text", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "x", "y"); }},
+      {"text", [](TAdjust& a, TXMLNode e) { a.AdjustText(e); }},
       {"rect", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "x", "y"); }},
       {"path", [](TAdjust& a, TXMLNode e) { a.AdjustPath(e); }},
       {"line", [](TAdjust& a, TXMLNode e) { a.AdjustLine(e); }},
-      {"use", [](TAdjust& a, TXMLNode e) {
-         a.morph_.MorphTransform(e, false);
-         RemoveSodipodi(e);
-       }},
+      {"use", [](TAdjust&, TXMLNode) {}},  // clones are placed last (TMorph::PlaceClones)
       {"circle", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
       {"ellipse", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
   };

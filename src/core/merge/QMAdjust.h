@@ -29,6 +29,7 @@ private:
   bool AdjustAttributes(TXMLNode element, std::string_view x, std::string_view y);
   void AdjustTransform(TXMLNode element);
   void AdjustPath(TXMLNode element);
+  void AdjustText(TXMLNode element);
   void AdjustObject(TXMLNode element, std::string_view x, std::string_view y);
   void AdjustLine(TXMLNode element);
   T2DVector Displacement(T2DVector point, const std::string& element);

@@ -135,10 +135,13 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
       MeasureFit(lines, merge.Lines, merge.MorphShotIds, [&ui](std::size_t, std::size_t) { ui.ProcessEvents(); });
   progress.DisplayStatus1("Morphing", clLime);
   TMorph morph(merge.TargetDoc, lines, progress, merge.Report);
+  for (std::string_view layer : MorphedLayers) morph.NoteClones(layer, true);
+  for (std::string_view layer : AdjustedLayers) morph.NoteClones(layer, false);
   for (std::string_view layer : MorphedLayers) morph.MorphAllLayerElements(layer);
   progress.DisplayStatus1("Adjusting", clLime);
   TAdjust adjust(morph, merge.TargetDoc, progress, merge.Report);
   for (std::string_view layer : AdjustedLayers) adjust.AdjustAllLayerElements(layer);
+  morph.PlaceClones();
   return true;
 }
 

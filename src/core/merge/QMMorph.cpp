@@ -57,7 +57,128 @@ void AppendTransform(TXMLNode element, const std::string& text) {
   element.SetAttribute("transform", element.Attribute("transform") + text);
 }
 
+// Whether a number written as the morph writes it reads as that value.
+bool WrittenAs(double value, double none) { return std::abs(value - none) < 0.5e-5; }
+
+TX3Matrix OwnTransform(TXMLNode element) {
+  TX3Matrix matrix = X3IdentityMatrix;
+  GetTransformMatrix(element.Attribute("transform"), matrix);
+  return matrix;
+}
+
+double LengthAttribute(TXMLNode element, std::string_view name) {
+  const std::string text = element.Attribute(name);
+  std::size_t position = 0;
+  double value = 0;
+  return GetSVGDouble(text, position, value) ? value : 0;
+}
+
+TSVGPathItem Corner(T2DVector point) {
+  TSVGPathItem item;
+  item.Tag = 'L';
+  item.Pos = point;
+  return item;
+}
+
+// The centre of the box of what an element draws, in its own coordinates:
+// groups by their parts (a few levels deep), other elements by their
+// geometry; the origin for what has none.
+T2DVector LocalCenter(TXMLNode element, int depth = 0) {
+  T2DVector point;
+  if (element.LocalNameIs("path")) {
+    TPathArray path;
+    ExtractPathData(element.Attribute("d"), path);
+    MakePathAbsolute(path);
+    return FindPathCenter(path);
+  }
+  if (element.LocalNameIs("rect")) {
+    GetNodePosition(element, "x", "y", point);
+    return point + T2DVector{LengthAttribute(element, "width") / 2, LengthAttribute(element, "height") / 2};
+  }
+  if (element.LocalNameIs("circle") || element.LocalNameIs("ellipse")) {
+    GetNodePosition(element, "cx", "cy", point);
+    return point;
+  }
+  if (element.LocalNameIs("text")) return TextAnchor(element);
+  if (element.LocalNameIs("line")) {
+    T2DVector second;
+    GetNodePosition(element, "x1", "y1", point);
+    GetNodePosition(element, "x2", "y2", second);
+    return (point + second) * 0.5;
+  }
+  if (element.LocalNameIs("polygon") || element.LocalNameIs("polyline")) {
+    std::vector<T2DVector> points;
+    ExtractPointsList(element.Attribute("points"), points);
+    TPathArray box;
+    for (T2DVector p : points) box.push_back(Corner(p));
+    return FindPathCenter(box);
+  }
+  if ((element.LocalNameIs("g") || element.LocalNameIs("a") || element.LocalNameIs("symbol")) && depth < 8) {
+    TPathArray box;
+    for (TXMLNode child = element.FirstChild(); child; child = child.NextSibling())
+      if (child.Type() == ntElement)
+        box.push_back(Corner(X3MatrixVectorMult(OwnTransform(child), LocalCenter(child, depth + 1))));
+    return FindPathCenter(box);
+  }
+  return {};
+}
+
+// Every number of a list attribute ("10 22.5 30") moved by delta; an
+// absent attribute, when asked, as its default 0.
+void ShiftNumberList(TXMLNode element, std::string_view name, double delta, bool orZero) {
+  std::string text = element.Attribute(name);
+  if (text.empty() && orZero) text = "0";
+  if (text.empty()) return;
+  std::string moved;
+  std::size_t position = 0;
+  for (double value; GetSVGDouble(text, position, value);) {
+    if (!moved.empty()) moved += ' ';
+    moved += MorphNumber(value + delta);
+  }
+  element.SetAttribute(name, moved);
+}
+
 }  // namespace
+
+void AppendMove(TXMLNode element, T2DVector offset, double angle, T2DVector center) {
+  std::string text;
+  if (!WrittenAs(offset.X, 0) || !WrittenAs(offset.Y, 0))
+    text += " translate(" + MorphNumber(offset.X) + "," + MorphNumber(offset.Y) + ")";
+  if (!WrittenAs(angle, 0))
+    text += " rotate(" + MorphNumber(angle) + " " + MorphNumber(center.X) + " " + MorphNumber(center.Y) + ")";
+  if (!text.empty()) AppendTransform(element, text);
+}
+
+T2DVector TextAnchor(TXMLNode text) {
+  T2DVector anchor;
+  for (TXMLNode node = text; node; node = node.FirstChild()) {
+    while (node && node.Type() != ntElement) node = node.NextSibling();
+    if (!node) break;
+    std::size_t x = 0, y = 0;
+    const std::string xs = node.Attribute("x"), ys = node.Attribute("y");
+    if (GetSVGDouble(xs, x, anchor.X) && GetSVGDouble(ys, y, anchor.Y)) return anchor;
+    anchor = {};
+  }
+  return anchor;
+}
+
+void ShiftText(TXMLNode text, T2DVector offset) {
+  auto shift = [&](TXMLNode element) {
+    ShiftNumberList(element, "x", offset.X, element == text);
+    ShiftNumberList(element, "y", offset.Y, element == text);
+  };
+  shift(text);
+  // The positioned descendants of the text: tspans, at any depth.
+  for (TXMLNode node = text.FirstChild(); node && node != text;) {
+    if (node.Type() == ntElement && node.LocalNameIs("tspan")) shift(node);
+    if (node.FirstChild()) {
+      node = node.FirstChild();
+      continue;
+    }
+    while (node != text && !node.NextSibling()) node = node.Parent();
+    if (node != text) node = node.NextSibling();
+  }
+}
 
 std::string MorphNumber(double value) { return FormatFixed(value, 5); }
 
@@ -78,6 +199,9 @@ std::string PointsArrayToString(const std::vector<T2DVector>& points) {
 }
 
 void AddMatrix(TXMLNode element, const TX3Matrix& m) {
+  bool identity = true;
+  for (std::size_t i = 0; i < 6; ++i) identity = identity && WrittenAs(m[i], X3IdentityMatrix[i]);
+  if (identity) return;
   std::string text = " matrix(";
   for (int i : {0, 3, 1, 4, 2, 5}) {
     if (i != 0) text += ',';
@@ -86,23 +210,92 @@ void AddMatrix(TXMLNode element, const TX3Matrix& m) {
   AppendTransform(element, text + ")");
 }
 
-void TMorph::MorphTransform(TXMLNode element, bool rotate) {
-  try {
-    const TX3Matrix matrix = SetupTransformMatrix(element), inverse = InvertX3Matrix(matrix);
-    const T2DVector d1 = X3MatrixVectorMult(matrix, {0, 0}), d2 = d1 + T2DVector{1, 1};
-    const T2DVector e1 = MorphSVGPoint(d1), e2 = MorphSVGPoint(d2);
-    report_.NoteMove(element.Attribute("id"), d1, e1);
-    const TPlacement p =
-        PlacementOf(X3MatrixVectorMult(inverse, d1), X3MatrixVectorMult(inverse, d2), X3MatrixVectorMult(inverse, e1),
-                    X3MatrixVectorMult(inverse, e2));
-    const std::string scale = MorphNumber(p.Scale), angle = MorphNumber(p.Angle);
-    std::string text = " translate(" + MorphNumber(p.Offset.X) + "," + MorphNumber(p.Offset.Y) + ") ";
-    if (rotate) text += " rotate(" + angle + ")";
-    text += " scale(" + scale + "," + scale + ") ";
-    AppendTransform(element, text);
-  } catch (const std::exception& error) {
-    throw std::runtime_error(ElementName(element) + ": " + error.what());
+TXMLNode TMorph::Referenced(TXMLNode use) {
+  std::string href = use.Attribute("xlink:href");
+  if (href.empty()) href = use.Attribute("href");
+  if (!href.starts_with('#')) return {};
+  if (byId_.empty()) {
+    const TXMLNode top = target_.DocumentNode();
+    for (TXMLNode node = top.FirstChild(); node;) {
+      if (node.Type() == ntElement) {
+        const std::string id = node.Attribute("id");
+        if (!id.empty()) byId_.try_emplace(id, node);
+      }
+      if (node.FirstChild()) {
+        node = node.FirstChild();
+        continue;
+      }
+      while (node && node != top && !node.NextSibling()) node = node.Parent();
+      node = node && node != top ? node.NextSibling() : TXMLNode();
+    }
   }
+  const auto found = byId_.find(href.substr(1));
+  return found == byId_.end() ? TXMLNode() : found->second;
+}
+
+namespace {
+
+// Where a clone's original is seen through the clone, in the clone's own
+// coordinates (inside its transform) and in the document's.
+struct TCloneView {
+  T2DVector Local, Document;
+  TX3Matrix Matrix;  // the clone's coordinates to the document's
+};
+
+TCloneView ViewOf(TXMLNode use, TXMLNode original) {
+  TCloneView view;
+  T2DVector at;
+  GetNodePosition(use, "x", "y", at);
+  view.Local = at + (original ? X3MatrixVectorMult(OwnTransform(original), LocalCenter(original)) : T2DVector{});
+  view.Matrix = SetupTransformMatrix(use);
+  view.Document = X3MatrixVectorMult(view.Matrix, view.Local);
+  return view;
+}
+
+}  // namespace
+
+void TMorph::NoteClone(TXMLNode use, bool rotate) {
+  try {
+    const TCloneView view = ViewOf(use, Referenced(use));
+    TClone clone{use, view.Document, MorphSVGPoint(view.Document)};
+    if (rotate) {
+      const TX3Matrix inverse = InvertX3Matrix(view.Matrix);
+      const T2DVector d2 = view.Document + T2DVector{1, 1};
+      clone.Angle = PlacementOf(X3MatrixVectorMult(inverse, view.Document), X3MatrixVectorMult(inverse, d2),
+                                X3MatrixVectorMult(inverse, clone.Placed),
+                                X3MatrixVectorMult(inverse, MorphSVGPoint(d2)))
+                        .Angle;
+    }
+    report_.NoteMove(use.Attribute("id"), clone.Seen, clone.Placed);
+    clones_.push_back(clone);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(ElementName(use) + ": " + error.what());
+  }
+}
+
+void TMorph::NoteClones(std::string_view layerId, bool rotate) {
+  IterrateElements(target_, layerId, "use", [](long, long) {}, [&](TXMLNode use) { NoteClone(use, rotate); });
+}
+
+void TMorph::PlaceClones() {
+  for (const TClone& clone : clones_) {
+    try {
+      const TCloneView now = ViewOf(clone.Use, Referenced(clone.Use));
+      const T2DVector miss = clone.Placed - now.Document;
+      // An original that moved turned with the warp already: what is seen of
+      // it only needs to be put in place.
+      const bool originalMoved = Length(now.Document - clone.Seen) >= UnmovedDistance;
+      const double angle = originalMoved ? 0 : clone.Angle;
+      if (Length(miss) < UnmovedDistance && WrittenAs(angle, 0)) continue;
+      TX3Matrix linear = now.Matrix;
+      linear[2] = linear[5] = 0;
+      AppendMove(clone.Use, X3MatrixVectorMult(InvertX3Matrix(linear), miss), angle, now.Local);
+      RemoveSodipodi(clone.Use);
+    } catch (const std::exception& error) {
+      throw std::runtime_error(ElementName(clone.Use) + ": " + error.what());
+    }
+  }
+  clones_.clear();
 }
 
 void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::string_view y) {
@@ -110,8 +303,9 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
   T2DVector first, second;
   try {
     switch (kind) {
-      case TKind::Path: {
-        const std::string d = element.Attribute("d");
+      case TKind::Path:
+      case TKind::PathEffect: {
+        const std::string d = element.Attribute(kind == TKind::Path ? "d" : "inkscape:original-d");
         if (d.empty()) return;
         job.Matrix = SetupTransformMatrix(element);
         ExtractPathData(d, job.Path);
@@ -129,12 +323,14 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
         for (T2DVector p : points) points_.push_back(X3MatrixVectorMult(job.Matrix, p));
         break;
       }
-      case TKind::Transform: {
+      case TKind::Text: {
         job.Matrix = SetupTransformMatrix(element);
-        const T2DVector d1 = X3MatrixVectorMult(job.Matrix, {0, 0});
+        const T2DVector d1 = X3MatrixVectorMult(job.Matrix, TextAnchor(element));
         points_.insert(points_.end(), {d1, d1 + T2DVector{1, 1}});
         break;
       }
+      case TKind::Clone:  // noted before anything moved
+        return;
       case TKind::Line:
         if (!GetNodePosition(element, "x1", "y1", first) || !GetNodePosition(element, "x2", "y2", second)) return;
         job.Matrix = SetupTransformMatrix(element);
@@ -154,18 +350,27 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
   }
   job.Count = points_.size() - job.First;
   jobs_.push_back(std::move(job));
+  // A live path effect draws d from the original path: both move alike.
+  if (kind == TKind::Path && element.HasAttribute("inkscape:original-d")) Gather(element, TKind::PathEffect);
 }
 
 std::size_t TMorph::TJob::OwnPoints() const {
-  return Kind == TKind::Simple || Kind == TKind::Transform ? std::min<std::size_t>(Count, 1) : Count;
+  if (Kind == TKind::PathEffect) return 0;  // the same element's d counts
+  return Kind == TKind::Simple || Kind == TKind::Text ? std::min<std::size_t>(Count, 1) : Count;
 }
 
 void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
   TXMLNode element = job.Element;
   auto local = [&](T2DVector p) { return X3MatrixVectorMult(job.Inverse, p); };
+  const T2DVector* original = original_.data() + job.First;
+  // What did not move is left as it was read, to the character.
+  bool moved = false;
+  for (std::size_t i = 0; i < job.Count && !moved; ++i) moved = Length(morphed[i] - original[i]) >= UnmovedDistance;
+  if (!moved) return;
   try {
     switch (job.Kind) {
-      case TKind::Path: {
+      case TKind::Path:
+      case TKind::PathEffect: {
         std::size_t next = 0;
         for (TSVGPathItem& item : job.Path) {
           ForItemPoints(item, [&](T2DVector& p) { p = morphed[next++]; });
@@ -173,7 +378,7 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
           if (item.Tag == 'H' || item.Tag == 'V') item.Tag = 'L';
         }
         TransformPath(job.Inverse, job.Path);
-        element.SetAttribute("d", PathArrayToString(job.Path));
+        element.SetAttribute(job.Kind == TKind::Path ? "d" : "inkscape:original-d", PathArrayToString(job.Path));
         break;
       }
       case TKind::Points: {
@@ -182,14 +387,16 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
         element.SetAttribute("points", PointsArrayToString(points));
         break;
       }
-      case TKind::Transform: {
-        const T2DVector* original = original_.data() + job.First;
+      case TKind::Text: {
+        // Moved to where its anchor goes and turned there; its glyphs keep
+        // their shape.
         const TPlacement p = PlacementOf(local(original[0]), local(original[1]), local(morphed[0]), local(morphed[1]));
-        const std::string scale = MorphNumber(p.Scale), angle = MorphNumber(p.Angle);
-        AppendTransform(element, " translate(" + MorphNumber(p.Offset.X) + "," + MorphNumber(p.Offset.Y) + ")  rotate(" +
-                                     angle + ") scale(" + scale + "," + scale + ") ");
+        ShiftText(element, p.Offset);
+        AppendMove(element, {}, p.Angle, local(morphed[0]));
         break;
       }
+      case TKind::Clone:
+        break;
       case TKind::Line:
         SetNodeVector(element, "x1", "y1", local(morphed[0]), 3);
         SetNodeVector(element, "x2", "y2", local(morphed[1]), 3);
@@ -197,10 +404,8 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
       case TKind::Simple: {
         const T2DVector position = local(morphed[0]);
         SetNodeVector(element, job.X1, job.Y1, position, 3);
-        const T2DVector* original = original_.data() + job.First;
         const TPlacement p = PlacementOf(local(original[1]), local(original[2]), local(morphed[1]), local(morphed[2]));
-        AppendTransform(element, " rotate(" + MorphNumber(p.Angle) + " " + MorphNumber(position.X) + " " +
-                                     MorphNumber(position.Y) + ")");
+        AppendMove(element, {}, p.Angle, position);
         break;
       }
     }
@@ -222,16 +427,19 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
     std::string_view X = {}, Y = {};
   };
   static constexpr TPass Passes[] = {
-      {"path", TKind::Path},       {"polyline", TKind::Points},       {"use", TKind::Transform},
-      {"text", TKind::Transform},  {"line", TKind::Line},             {"linearGradient", TKind::Line},
+      {"path", TKind::Path},       {"polyline", TKind::Points},       {"use", TKind::Clone},
+      {"text", TKind::Text},       {"line", TKind::Line},             {"linearGradient", TKind::Line},
       {"polygon", TKind::Points},  {"rect", TKind::Simple, "x", "y"}, {"circle", TKind::Simple, "cx", "cy"},
       {"ellipse", TKind::Simple, "cx", "cy"},
   };
   auto elementProgress = [this](long n, long total) { progress_.HandleElementProgress(n, total); };
   const TXMLNode layer = XMLFindNode(target_, "g", "id", layerId);
+  int clones = 0;
   for (const TPass& pass : Passes)
-    IterrateLayerElements(layer, pass.Element, elementProgress,
-                     [&](TXMLNode element) { Gather(element, pass.Kind, pass.X, pass.Y); });
+    IterrateLayerElements(layer, pass.Element, elementProgress, [&](TXMLNode element) {
+      if (pass.Kind == TKind::Clone) ++clones;
+      else Gather(element, pass.Kind, pass.X, pass.Y);
+    });
   // The probes of the warp check go with the points: one morph for all.
   struct TProbe {
     std::size_t Job, Point;
@@ -241,7 +449,7 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
   for (std::size_t j = 0; j < jobs_.size(); ++j) {
     const TJob& job = jobs_[j];
     const std::size_t own = job.OwnPoints();
-    if (job.Kind == TKind::Transform || own == 0) continue;
+    if (job.Kind == TKind::Text || own == 0) continue;
     const std::size_t samples = std::min(own, WarpSamples);
     for (std::size_t s = 0; s < samples; ++s) {
       const std::size_t point = job.First + s * own / samples;
@@ -274,7 +482,9 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
                              original_[probe.Point], det < 0 ? det : largest > 2 ? largest : smallest});
     lastJob = probe.Job;
   }
-  report_.Layers.push_back({std::string(layerId), static_cast<int>(jobs_.size())});
+  int elements = clones;
+  for (const TJob& job : jobs_) elements += job.Kind != TKind::PathEffect;
+  report_.Layers.push_back({std::string(layerId), elements});
   jobs_.clear();
   points_.clear();
   original_.clear();

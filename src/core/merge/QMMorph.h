@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "MergeReport.h"
@@ -29,8 +30,24 @@ constexpr std::string_view AdjustedLayers[] = {"w2d_Detail_sym", "w2d_Walls_sym"
 void ExtractPointsList(std::string_view text, std::vector<T2DVector>& points);
 // " 1.00000,2.00000 3.00000,4.00000".
 std::string PointsArrayToString(const std::vector<T2DVector>& points);
-// Appends " matrix(M0,M3,M1,M4,M2,M5)" to the element's transform.
+// Appends " matrix(M0,M3,M1,M4,M2,M5)" to the element's transform, unless
+// it changes nothing as written.
 void AddMatrix(TXMLNode element, const TX3Matrix& matrix);
+// Appends a move to the element's transform: by offset, then turned by
+// angle (degrees) about center, in the element's coordinates; what changes
+// nothing as written is left out, so no identity transform is ever written.
+void AppendMove(TXMLNode element, T2DVector offset, double angle = 0, T2DVector center = {});
+// Where a text is placed: its first glyph's baseline point, in its own
+// coordinates (the first x and y of the text or, without them, of its first
+// positioned descendant).
+T2DVector TextAnchor(TXMLNode text);
+// Moves a text with its positioned descendants (line tspans carry their
+// own x and y) by offset in the text's coordinates; every number of their
+// x and y lists moves.
+void ShiftText(TXMLNode text, T2DVector offset);
+// A point whose move is smaller than this (document units) has not moved:
+// its element is written back as it was read.
+constexpr double UnmovedDistance = 0.001;
 
 class TMorph {
 public:
@@ -43,12 +60,16 @@ public:
   // The morph of one point of the document.
   T2DVector MorphSVGPoint(T2DVector point) const { return lines_.Morph(point); }
 
-  // A transformed element's move: translate, rotate (when asked) and scale
-  // appended to its transform, measured at its origin.
-  void MorphTransform(TXMLNode element, bool rotate);
+  // A clone is placed by where it is seen (its original's centre under the
+  // clone's transform), measured now and placed once everything else has
+  // moved: its original may move too, and the clone must not move twice.
+  // The clones of a layer noted, those of the drawing layers to turn with
+  // the warp; then, after every layer moved, placed.
+  void NoteClones(std::string_view layerId, bool rotate);
+  void PlaceClones();
 
 private:
-  enum class TKind { Path, Points, Transform, Line, Simple };
+  enum class TKind { Path, PathEffect, Points, Text, Clone, Line, Simple };
   struct TJob {
     TXMLNode Element;
     TKind Kind;
@@ -61,7 +82,18 @@ private:
     std::size_t OwnPoints() const;
   };
   void Gather(TXMLNode element, TKind kind, std::string_view x = {}, std::string_view y = {});
+  void GatherPath(TJob& job, std::string_view attribute);
   void WriteBack(TJob& job, const T2DVector* morphed);
+  void NoteClone(TXMLNode use, bool rotate);
+  TXMLNode Referenced(TXMLNode use);
+
+  struct TClone {
+    TXMLNode Use;
+    T2DVector Seen, Placed;  // its original's centre as seen, before and where the morph puts it
+    double Angle = 0;        // the local turn there, when it turns
+  };
+  std::vector<TClone> clones_;
+  std::unordered_map<std::string, TXMLNode> byId_;  // made at the first clone
 
   TXMLDocument& target_;
   const TMorphLines& lines_;
