@@ -169,15 +169,8 @@ void ShiftText(TXMLNode text, T2DVector offset) {
   };
   shift(text);
   // The positioned descendants of the text: tspans, at any depth.
-  for (TXMLNode node = text.FirstChild(); node && node != text;) {
+  for (TXMLNode node = NextNodeWithin(text, text); node; node = NextNodeWithin(node, text))
     if (node.Type() == ntElement && node.LocalNameIs("tspan")) shift(node);
-    if (node.FirstChild()) {
-      node = node.FirstChild();
-      continue;
-    }
-    while (node != text && !node.NextSibling()) node = node.Parent();
-    if (node != text) node = node.NextSibling();
-  }
 }
 
 std::string MorphNumber(double value) { return FormatFixed(value, 5); }
@@ -216,17 +209,10 @@ TXMLNode TMorph::Referenced(TXMLNode use) {
   if (!href.starts_with('#')) return {};
   if (byId_.empty()) {
     const TXMLNode top = target_.DocumentNode();
-    for (TXMLNode node = top.FirstChild(); node;) {
-      if (node.Type() == ntElement) {
-        const std::string id = node.Attribute("id");
-        if (!id.empty()) byId_.try_emplace(id, node);
-      }
-      if (node.FirstChild()) {
-        node = node.FirstChild();
-        continue;
-      }
-      while (node && node != top && !node.NextSibling()) node = node.Parent();
-      node = node && node != top ? node.NextSibling() : TXMLNode();
+    for (TXMLNode node = NextNodeWithin(top, top); node; node = NextNodeWithin(node, top)) {
+      if (node.Type() != ntElement) continue;
+      const std::string id = node.Attribute("id");
+      if (!id.empty()) byId_.try_emplace(id, node);
     }
   }
   const auto found = byId_.find(href.substr(1));
