@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the drawing the merge tests warp as a surveyor's: the sample's
-# export with artwork of the kinds Inkscape writes (multi-line text, a live
-# path effect, clones of a wall and of a symbol group, an arc, a star, a
-# note) put into its layers, then opened and saved by Debian's Inkscape.
-# The artwork is listed in tests/data/artwork/blue-spring-artwork.in, a line
-# each: the layer (or "defs") and the markup.
+# export with artwork of the kinds Inkscape writes (multi-line text, flowed
+# text of both kinds, text on a path, a live path effect, clones of a wall
+# and of a symbol group, a clipped and a masked group, a pattern fill, an
+# image, an arc, a star, a note and a layer of the surveyor's own) put into
+# its layers, then opened and saved by Debian's Inkscape. The artwork is
+# listed in tests/data/artwork/blue-spring-artwork.in, a line each: the
+# layer ("defs" for definitions, "end" for a new top layer) and the markup.
 #
 # usage: tools/inkscape-artwork.sh
 set -euo pipefail
@@ -21,8 +23,12 @@ cp "$root/tests/data/inkscape/blue-spring-export.svg" "$drawing"
 sed -i 's|<svg xmlns="http://www.w3.org/2000/svg"|<svg xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"|' "$drawing"
 while IFS='|' read -r layer markup; do
   [ -n "$layer" ] || continue
-  if [ "$layer" = defs ]; then open='<defs'; else open="<g id=\"$layer\""; fi
   escaped=$(printf '%s' "$markup" | sed 's/[&|\\]/\\&/g')
+  if [ "$layer" = end ]; then  # a layer of the surveyor's own, on top
+    sed -i "s|</svg>|$escaped&|" "$drawing"
+    continue
+  fi
+  if [ "$layer" = defs ]; then open='<defs'; else open="<g id=\"$layer\""; fi
   # The start tag may run over several lines.
   sed -i "/$open/{:a;/>/!{N;ba};s|$open[^>]*>|&$escaped|}" "$drawing"
 done <"$data/blue-spring-artwork.in"

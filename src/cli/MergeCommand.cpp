@@ -1,5 +1,6 @@
 // quillmap merge FILE.plt TARGET.svg [-o OUT.svg] [--match] [--morph A,B,P[,N]]
-// [--dry-run] [--report OUT.json] [--replace-target] [export options]: the
+// [--dry-run] [--report OUT.json] [--replace-target] [--warp-layer ID ...]
+// [export options]: the
 // drawing's artwork morphed onto the survey as it is now, its survey layers
 // renewed, saved after backups of the file it replaces.
 //
@@ -31,6 +32,7 @@ struct TMergeOptions {
   bool match = false, dryRun = false, replaceTarget = false, json = false;
   std::string report;
   std::vector<std::pair<TSetting, double>> morph;
+  std::vector<std::string> warpLayers;
 };
 
 // The merge's own options; true when name was one of them.
@@ -40,6 +42,7 @@ bool MergeOption(TMergeOptions& options, const std::string& name, const std::fun
   else if (name == "replace-target") options.replaceTarget = true;
   else if (name == "json") options.json = true;
   else if (name == "report") options.report = value();
+  else if (name == "warp-layer") options.warpLayers.push_back(value());
   else if (name == "morph") {
     const std::string& text = value();
     const TSetting factors[] = {S::MorphA, S::MorphB, S::MorphP, S::MorphN};
@@ -70,6 +73,7 @@ bool MergeOption(TMergeOptions& options, const std::string& name, const std::fun
 // Reads the plot with its options, then the drawing, and matches it when asked.
 int PrepareMerge(TAppContext& app, const TExportRequest& request, const TMergeOptions& options, std::ostream& err) {
   for (auto [setting, value] : options.morph) app.Settings.Set(setting, value);
+  app.Merge.WarpLayers = options.warpLayers;
   if (int status = PrepareDrawing(app, request, err); status != ExitLoaded) return status;
   try {
     app.LoadMergeTarget(request.drawings.front());
@@ -114,6 +118,12 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
     json << (i ? ", " : "") << "{\"layer\": " << JsonString(warp.Layer) << ", \"element\": " << JsonString(Utf8ToLatin1(warp.Element))
          << ", \"kind\": " << JsonString(warp.Kind) << ", \"at\": " << Point(warp.At)
          << ", \"factor\": " << FormatFixed(warp.Factor, 3) << "}";
+  }
+  json << "], \"unwarpedLayers\": [";
+  for (std::size_t i = 0; i < report.UnwarpedLayers.size(); ++i) {
+    const TUnwarpedLayer& layer = report.UnwarpedLayers[i];
+    json << (i ? ", " : "") << "{\"id\": " << JsonString(Utf8ToLatin1(layer.Id))
+         << ", \"label\": " << JsonString(Utf8ToLatin1(layer.Label)) << ", \"elements\": " << layer.Elements << "}";
   }
   json << "]";
   if (const TMorphFit& fit = report.Fit; fit.Measured) {
@@ -192,7 +202,8 @@ int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& er
   try {
     request = ParseExportArgs(
         args, [&](const std::string& name, const auto& value) { return MergeOption(options, name, value); }, {true, 1});
-    if (options.dryRun || options.replaceTarget || !options.report.empty() || !options.morph.empty() || !request.outFile.empty())
+    if (options.dryRun || options.replaceTarget || !options.report.empty() || !options.morph.empty() ||
+        !options.warpLayers.empty() || !request.outFile.empty())
       throw TUsageError("compare takes no merge or output options");
   } catch (const TUsageError& error) {
     return UsageError(err, std::string("compare: ") + error.what());

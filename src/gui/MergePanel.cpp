@@ -12,10 +12,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "CompatibilityDialog.h"
 #include "WidgetHelpers.h"
 #include "export/QMColors.h"
 #include "merge/QMGraph.h"
+#include "merge/UnwarpedLayers.h"
 
 namespace {
 
@@ -63,6 +66,9 @@ TMergePanel::TMergePanel(TAppContext& app, TSettingWidgets& bindings, TQtUserInt
   morphGroup_ = Group("Morph Parameters", morph);
   morphGroup_->setObjectName("MorphParameters");
   morphGroup_->installEventFilter(this);
+  ownLayers_ = Group("Layers To Warp", new QVBoxLayout);
+  ownLayers_->setObjectName("OwnLayers");
+  ownLayers_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Group("Reference Values", referenceLayout));
@@ -70,6 +76,7 @@ TMergePanel::TMergePanel(TAppContext& app, TSettingWidgets& bindings, TQtUserInt
   layout->addWidget(targetName_);
   layout->addLayout(checks);
   layout->addWidget(morphGroup_);
+  layout->addWidget(ownLayers_);
   layout->addStretch();
 
   DisplaySVGComparision();
@@ -137,8 +144,36 @@ void TMergePanel::LoadAnalizeMergeTarget(const QString& fileName) {
     throw;
   }
   targetName_->setText(file.fileName());
+  ListOwnLayers();
   ShowTargetShots();
   DisplaySVGComparision();
+}
+
+void TMergePanel::ListOwnLayers() {
+  QLayout* list = ownLayers_->layout();
+  while (QLayoutItem* item = list->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  std::vector<std::string>& warp = app_.Merge.WarpLayers;
+  const std::vector<TUnwarpedLayer> layers = FindUnwarpedLayers(app_.Merge.TargetDoc, {});
+  std::erase_if(warp, [&](const std::string& id) {
+    return std::none_of(layers.begin(), layers.end(), [&](const TUnwarpedLayer& layer) { return layer.Id == id; });
+  });
+  for (const TUnwarpedLayer& layer : layers) {
+    const std::string name = layer.Label.empty() ? layer.Id : layer.Label + " (" + layer.Id + ")";
+    auto* check = new QCheckBox(QString::fromStdString(name + ", " + std::to_string(layer.Elements) + " elements"));
+    check->setObjectName(QString::fromStdString("Warp_" + layer.Id));
+    check->setToolTip("Warp this layer like the walls; unticked, its artwork stays where it was drawn");
+    check->setChecked(std::find(warp.begin(), warp.end(), layer.Id) != warp.end());
+    connect(check, &QCheckBox::toggled, this, [this, id = layer.Id](bool on) {
+      std::vector<std::string>& layers = app_.Merge.WarpLayers;
+      std::erase(layers, id);
+      if (on) layers.push_back(id);
+    });
+    list->addWidget(check);
+  }
+  ownLayers_->setVisible(!layers.empty());
 }
 
 void TMergePanel::MatchTarget() {

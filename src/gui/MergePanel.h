@@ -2,7 +2,8 @@
 // The " Merge / Morph" page: the Reference Values of the merge target and
 // of the current survey side by side, the target's differing values
 // highlighted, and the Load SVG Target, Match Target and Merge/Morph/Save
-// commands with the morph factors. The merge itself is the core's.
+// commands with the morph factors and the surveyor's own layers to warp.
+// The merge itself is the core's.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ private:
   void RunMerge(const std::string& output);
   void ShowTargetShots();
   void ScheduleRefresh();
+  // A check box for each layer of the target that the merge would leave as
+  // drawn; ticked, it is warped like the walls.
+  void ListOwnLayers();
 
   TAppContext& app_;
   TSettingWidgets& bindings_;
@@ -48,5 +52,6 @@ private:
   QCheckBox* showTarget_ = nullptr;
   QPushButton* debugMerge_ = nullptr;
   class QGroupBox* morphGroup_ = nullptr;
+  class QGroupBox* ownLayers_ = nullptr;
   bool refreshPending_ = false;
 };

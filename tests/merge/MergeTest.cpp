@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -326,7 +327,7 @@ TX3Matrix OwnMatrix(TXMLNode element) {
 // Where a piece of artwork is seen in the drawing, in document coordinates:
 // a text by its anchor, a path by its centre (or its path effect's original
 // path, or an arc or star by its centre), a clone by its original's centre.
-enum class TSeen { Text, Path, EffectPath, ShapeCenter, Clone };
+enum class TSeen { Text, Path, EffectPath, ShapeCenter, Box, Clone };
 T2DVector SeenAt(const std::unordered_map<std::string, TXMLNode>& byId, const std::string& id, TSeen seen) {
   const TXMLNode element = byId.at(id);
   const TX3Matrix matrix = SetupTransformMatrix(element);
@@ -336,6 +337,13 @@ T2DVector SeenAt(const std::unordered_map<std::string, TXMLNode>& byId, const st
     case TSeen::Path: local = PathCenter(element.Attribute("d")); break;
     case TSeen::EffectPath: local = PathCenter(element.Attribute("inkscape:original-d")); break;
     case TSeen::ShapeCenter: GetNodePosition(element, "sodipodi:cx", "sodipodi:cy", local); break;
+    case TSeen::Box: {  // a rect's or an image's
+      T2DVector size;
+      GetNodePosition(element, "x", "y", local);
+      GetNodePosition(element, "width", "height", size);
+      local = local + size * 0.5;
+      break;
+    }
     case TSeen::Clone: {
       const TXMLNode original = byId.at(element.Attribute("xlink:href").substr(1));
       // The originals here: a path, or a symbol group of a dot at (500, 430).
@@ -386,7 +394,10 @@ TEST(InkscapeArtwork, EveryKindLandsWhereTheSurveyMovedIt) {
       {"wall-label", TSeen::Text},       {"note1", TSeen::Text},          {"wall-spiro", TSeen::Path},
       {"wall-spiro", TSeen::EffectPath}, {"wall-clone", TSeen::Clone},    {"sym-clone", TSeen::Clone},
       {"arc1", TSeen::ShapeCenter},      {"star1", TSeen::ShapeCenter},   {"arc1", TSeen::Path},
-      {"star1", TSeen::Path},
+      {"star1", TSeen::Path},            {"flow2", TSeen::Text},          {"flow-frame", TSeen::Box},
+      {"flow1-rect", TSeen::Box},        {"along", TSeen::Path},          {"clip1-rect", TSeen::Box},
+      {"mask1-rect", TSeen::Box},        {"clipped-path", TSeen::Path},   {"masked-path", TSeen::Path},
+      {"hatched", TSeen::Box},           {"photo", TSeen::Box},
   };
   for (const auto& piece : pieces) {
     const std::string name = piece.Id + std::string(" as seen by kind ") + std::to_string(static_cast<int>(piece.Seen));
@@ -397,8 +408,26 @@ TEST(InkscapeArtwork, EveryKindLandsWhereTheSurveyMovedIt) {
     EXPECT_LE(withWarp, std::max(0.15 * withoutWarp, 0.15)) << name << ": " << withWarp << " pt off, " << withoutWarp
                                                            << " without the warp";
   }
+  // A pattern's tiles move with the area they fill.
+  auto tileOrigin = [](const std::unordered_map<std::string, TXMLNode>& byId) {
+    TX3Matrix matrix = X3IdentityMatrix;
+    GetTransformMatrix(byId.at("hatch-link").Attribute("patternTransform"), matrix);
+    return T2DVector{matrix[2], matrix[5]};
+  };
+  const T2DVector hatchedMove = SurveyMoveAt(original, after, SeenAt(before, "hatched", TSeen::Box));
+  const T2DVector tileMiss = tileOrigin(after) - tileOrigin(before) - hatchedMove;
+  EXPECT_LE(std::hypot(tileMiss.X, tileMiss.Y), std::max(0.15 * std::hypot(hatchedMove.X, hatchedMove.Y), 0.15))
+      << after.at("hatch-link").Attribute("patternTransform");
+  // A bitmap is moved, never bent.
+  EXPECT_EQ(after.at("photo").Attribute("width") + " " + after.at("photo").Attribute("height"), "8 6");
+  // The surveyor's own layer stays as drawn, and the report says so.
+  EXPECT_EQ(after.at("my-wall").Attribute("d"), before.at("my-wall").Attribute("d"));
+  ASSERT_EQ(run.app.Merge.Report.UnwarpedLayers.size(), 1u);
+  EXPECT_EQ(run.app.Merge.Report.UnwarpedLayers[0].Id, "layer1");
+  EXPECT_EQ(run.app.Merge.Report.UnwarpedLayers[0].Label, "My walls");
+  EXPECT_EQ(run.app.Merge.Report.UnwarpedLayers[0].Elements, 1);
   // Texts: every character and every line kept, the lines still under one another.
-  for (const char* id : {"wall-label", "note1"}) {
+  for (const char* id : {"wall-label", "note1", "flow1", "flow2", "along-text"}) {
     EXPECT_EQ(after.at(id).Serialize().find("> <"), std::string::npos) << id;
     EXPECT_EQ(after.at(id).TextContent(), before.at(id).TextContent()) << id;
   }
@@ -421,6 +450,82 @@ TEST(InkscapeArtwork, EveryKindLandsWhereTheSurveyMovedIt) {
   }
 }
 
+// A layer of the surveyor's own, named to be warped, follows the survey
+// like the walls.
+TEST(InkscapeArtwork, ALayerOfYourOwnIsWarpedWhenNamed) {
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  TXMLDocument original;
+  original.Parse(ReadBytes(ArtworkDrawing), ArtworkDrawing);
+  TMergeRun run;
+  run.app.Merge.WarpLayers = {"layer1"};
+  Merge(run, MovedPlot(plot), WriteScratchFile("own-layer.svg", ReadBytes(ArtworkDrawing)),
+        WriteScratchFile("own-layer-merged.svg", ""));
+  ASSERT_EQ(run.result, TAppContext::TMergeResult::Saved);
+  EXPECT_TRUE(run.app.Merge.Report.UnwarpedLayers.empty());
+  TXMLDocument merged;
+  merged.Parse(ReadBytes(run.output), run.output);
+  const auto before = ElementsById(original), after = ElementsById(merged);
+  const T2DVector was = SeenAt(before, "my-wall", TSeen::Path), is = SeenAt(after, "my-wall", TSeen::Path);
+  const T2DVector move = SurveyMoveAt(original, after, was), miss = is - (was + move);
+  EXPECT_LE(std::hypot(miss.X, miss.Y), std::max(0.15 * std::hypot(move.X, move.Y), 0.15));
+  // A layer that is not in the drawing is an error, before anything is written.
+  TMergeRun wrong;
+  wrong.app.Merge.WarpLayers = {"layer9"};
+  ASSERT_TRUE(wrong.app.LoadPlotFile(plot).Loaded);
+  wrong.app.LoadMergeTarget(WriteScratchFile("own-layer-wrong.svg", ReadBytes(ArtworkDrawing)));
+  ASSERT_TRUE(wrong.app.MatchTargetCommand());
+  const std::string output = WriteScratchFile("own-layer-none.svg", "untouched");
+  EXPECT_THROW(wrong.app.DoMorphMerge(output), std::runtime_error);
+  EXPECT_EQ(ReadBytes(output), "untouched");
+}
+
+// Inkscape itself, run on the merged drawing.
+int RunInkscape(const std::string& arguments) {
+  const std::string home = std::filesystem::path(WriteScratchFile("inkscape-home", "")).parent_path().string();
+  return std::system(("HOME=" + home + " inkscape " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// The height of a PNG file, from its header.
+int PngHeight(const std::string& file) {
+  const std::string bytes = ReadBytes(file);
+  if (bytes.size() < 24) return -1;
+  int height = 0;
+  for (int i = 20; i < 24; ++i) height = height * 256 + static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+  return height;
+}
+
+// Inkscape opens the merged drawing, lays the two-line label out as high as
+// before the merge, and at the first edit of the path with a live effect
+// redraws it from its original path: still on the new shots.
+TEST(InkscapeArtwork, InkscapeKeepsTheMergedArtworkWhereTheMergePutIt) {
+  if (std::system("inkscape --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Inkscape is not installed (tools/install-editor.sh installs it)";
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  TMergeRun run;
+  Merge(run, MovedPlot(plot), WriteScratchFile("for-inkscape.svg", ReadBytes(ArtworkDrawing)),
+        WriteScratchFile("for-inkscape-merged.svg", ""));
+  ASSERT_EQ(run.result, TAppContext::TMergeResult::Saved);
+  const std::string edited = WriteScratchFile("inkscape-edited.svg", "");
+  ASSERT_EQ(RunInkscape("--actions=\"select-by-id:wall-spiro;object-flip-horizontal;object-flip-horizontal;"
+                        "export-filename:" + edited + ";export-do\" " + run.output), 0);
+  TXMLDocument original, merged, redrawn;
+  original.Parse(ReadBytes(ArtworkDrawing), ArtworkDrawing);
+  merged.Parse(ReadBytes(run.output), run.output);
+  redrawn.Parse(ReadBytes(edited), edited);
+  const auto before = ElementsById(original), after = ElementsById(merged), edit = ElementsById(redrawn);
+  const T2DVector was = SeenAt(before, "wall-spiro", TSeen::Path), is = SeenAt(edit, "wall-spiro", TSeen::Path);
+  const T2DVector move = SurveyMoveAt(original, after, was), miss = is - (was + move);
+  EXPECT_LE(std::hypot(miss.X, miss.Y), std::max(0.15 * std::hypot(move.X, move.Y), 0.15))
+      << edit.at("wall-spiro").Attribute("d");
+  const std::string label = WriteScratchFile("label-before.png", ""), mergedLabel = WriteScratchFile("label-after.png", "");
+  for (const auto& [drawing, picture] : {std::pair{ArtworkDrawing, label}, std::pair{run.output, mergedLabel}})
+    ASSERT_EQ(RunInkscape("--export-id=wall-label --export-id-only --export-type=png --export-filename=" + picture +
+                          " " + drawing),
+              0);
+  EXPECT_GT(PngHeight(label), 20);
+  EXPECT_EQ(PngHeight(mergedLabel), PngHeight(label));
+}
+
 // Merged onto its own survey again and again, a drawing's artwork stays as
 // it is, to the byte, and no transform that changes nothing is written.
 TEST(InkscapeArtwork, MergedOntoItsOwnSurveyTheArtworkStaysToTheByte) {
@@ -438,7 +543,7 @@ TEST(InkscapeArtwork, MergedOntoItsOwnSurveyTheArtworkStaysToTheByte) {
     TXMLDocument merged;
     merged.Parse(text, run.output);
     std::string artwork;
-    for (const char* layer : {"w2d_Walls_shp", "w2d_Detail_sym", "w2d_Notes"})
+    for (const char* layer : {"w2d_Walls_shp", "w2d_Detail_sym", "w2d_Notes", "layer1"})
       artwork += XMLFindNode(merged, "g", "id", layer).Serialize();
     layers.push_back(artwork);
     target = run.output;

@@ -238,6 +238,37 @@ TEST_F(TMorphFixture, WarpsEveryKindOfElementOfADrawingLayer) {
   EXPECT_TRUE(report.Warps.empty());
 }
 
+// A clip or tile that several elements use is given to each moved user as
+// its own, placed in that user's space; what stays keeps the original.
+TEST_F(TMorphFixture, GivesEachMovedUserItsOwnClipAndTile) {
+  Load("<defs><clipPath id=\"c\"><rect id=\"cr\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/></clipPath>"
+       "<pattern id=\"p\" width=\"2\" height=\"2\" patternUnits=\"userSpaceOnUse\"><path d=\"M0,0 L2,2\"/></pattern></defs>"
+       "<g id=\"w2d_Walls_shp\">"
+       "<g id=\"a\" clip-path=\"url(#c)\"><path id=\"pa\" d=\"M0,0 L1,1\"/></g>"
+       "<g id=\"b\" transform=\"translate(10,0)\" clip-path=\"url(#c)\"><path id=\"pb\" d=\"M0,0 L1,1\"/></g>"
+       "<rect id=\"r1\" x=\"0\" y=\"0\" width=\"2\" height=\"2\" style=\"stroke:none;fill:url(#p)\"/>"
+       "<rect id=\"r2\" x=\"5\" y=\"0\" width=\"2\" height=\"2\" fill=\"url(#p)\"/></g>"
+       "<g id=\"w2d_Vectors\"><path id=\"v\" clip-path=\"url(#c)\" d=\"M0,0 L1,0\"/></g>");
+  const TMorphLines lines = ShiftAll({3, 4});
+  TMorph morph(doc, lines, progress, report);
+  morph.MorphAllLayerElements("w2d_Walls_shp");
+  auto node = [&](const char* tag, const char* id) { return XMLFindNode(doc, tag, "id", id); };
+  EXPECT_EQ(node("g", "a").Attribute("clip-path"), "url(#c-a)");
+  EXPECT_EQ(node("g", "b").Attribute("clip-path"), "url(#c-b)");
+  EXPECT_EQ(node("path", "v").Attribute("clip-path"), "url(#c)");
+  EXPECT_EQ(node("rect", "cr").Attribute("x"), "0");
+  for (const char* clip : {"c-a", "c-b"}) {
+    const TXMLNode rect = XMLFindSubNode(node("clipPath", clip), "rect");
+    EXPECT_EQ(rect.Attribute("x") + " " + rect.Attribute("y"), "3.000 4.000") << clip;  // in each user's space
+    EXPECT_EQ(rect.Attribute("id"), std::string("cr-") + clip);
+  }
+  EXPECT_EQ(node("rect", "r1").Attribute("style"), "stroke:none;fill:url(#p-r1)");
+  EXPECT_EQ(node("pattern", "p-r1").Attribute("xlink:href"), "#p");
+  EXPECT_EQ(node("pattern", "p-r1").Attribute("patternTransform"), "translate(3.00000,4.00000)");
+  EXPECT_EQ(node("rect", "r2").Attribute("fill"), "url(#p)");  // the last user takes the tile itself
+  EXPECT_EQ(node("pattern", "p").Attribute("patternTransform"), "translate(3.00000,4.00000)");
+}
+
 TEST_F(TMorphFixture, ReportsWhereTheWarpFoldsTheDrawing) {
   Load("<g id=\"w2d_Mask\"><path id=\"folded\" d=\"M 4,1 L 6,1\"/></g>");
   // Two lines drawn side by side that swapped places: between them the drawing turns over.

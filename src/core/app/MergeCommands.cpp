@@ -180,9 +180,14 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
       }
     }
     progress.DisplayStatus1("Merge/Morph Complete", clLime);
+    // Layers left as drawn are named: their artwork no longer sits by the shots.
+    std::string unwarped;
+    for (const TUnwarpedLayer& layer : Merge.Report.UnwarpedLayers)
+      unwarped += (unwarped.empty() ? "; not warped: " : ", ") + (layer.Label.empty() ? layer.Id : layer.Label) + " (" +
+                  std::to_string(layer.Elements) + ")";
     if (const TMorphFit& fit = Merge.Report.Fit; fit.Measured)
       progress.DisplayStatus2("Fit: median " + FormatFixed(fit.Median, 2) + " pt, 95% " + FormatFixed(fit.P95, 2) +
-                                  " pt, largest " + FormatFixed(fit.Max, 2) + " pt",
+                                  " pt, largest " + FormatFixed(fit.Max, 2) + " pt" + unwarped,
                               fit.P95 > FitWarning ? clRed : clLime);
     return result;
   } catch (...) {

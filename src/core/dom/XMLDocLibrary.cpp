@@ -172,8 +172,8 @@ void GetNodeAncestors(TNodeArray& list, TXMLNode node) {
   for (; node; node = node.Parent()) list.push_back(node);
 }
 
-TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope) {
-  if (TXMLNode child = node.FirstChild()) return child;
+TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope, bool intoChildren) {
+  if (TXMLNode child = intoChildren ? node.FirstChild() : TXMLNode()) return child;
   for (; node && node != scope; node = node.Parent())
     if (TXMLNode next = node.NextSibling()) return next;
   return {};

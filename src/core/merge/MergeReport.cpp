@@ -25,6 +25,9 @@ std::vector<std::string> TMergeReport::Lines() const {
   list("Drawing shots not in the survey: ", TargetUnpaired);
   list("Survey shots not in the drawing: ", SourceUnpaired);
   for (const TLayerCount& layer : Layers) lines.push_back(layer.Layer + ": " + std::to_string(layer.Elements) + " elements");
+  for (const TUnwarpedLayer& layer : UnwarpedLayers)
+    lines.push_back("Not warped: " + layer.Id + (layer.Label.empty() ? "" : " \"" + layer.Label + "\"") + ", " +
+                    std::to_string(layer.Elements) + " elements (warp it with --warp-layer " + layer.Id + ")");
   lines.push_back("Groups moved: " + std::to_string(GroupsMoved));
   lines.push_back("Largest move: " + FormatFixed(LargestMove, 2) + " pt" +
                   (LargestMove >= 0.005 ? ", " + (LargestMoveElement.empty() ? std::string("an element without an id")

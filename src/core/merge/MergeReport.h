@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "UnwarpedLayers.h"
 #include "morph/MorphFit.h"
 #include "support/Vector.h"
 
@@ -21,6 +22,7 @@ struct TMergeReport {
     int Elements = 0;
   };
   std::vector<TLayerCount> Layers;  // elements morphed or moved, per layer, in order
+  std::vector<TUnwarpedLayer> UnwarpedLayers;  // layers whose artwork stayed where it was drawn
   int GroupsMoved = 0;
   double LargestMove = 0;  // points
   std::string LargestMoveElement;

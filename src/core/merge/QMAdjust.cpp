@@ -79,6 +79,8 @@ bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string
   const T2DVector offset = Displacement(document, element.Attribute("id"));
   if (Unmoved(offset)) return true;
   SetNodeVector(element, x, y, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset), 5);
+  // A shape moves what it draws with; a line's ends move apart.
+  if (x != "x1" && x != "x2") morph_.MoveResourcesOf(element, offset);
   return true;
 }
 
@@ -99,6 +101,7 @@ void TAdjust::AdjustPath(TXMLNode element) {
     if (Unmoved(offset)) return;
     SetNodeVector(element, "sodipodi:cx", "sodipodi:cy", X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset), 5);
     MovePathData(element, matrix, offset);
+    morph_.MoveResourcesOf(element, offset);
     return;
   }
   const std::string d = element.Attribute("d");
@@ -110,7 +113,18 @@ void TAdjust::AdjustPath(TXMLNode element) {
   const T2DVector offset = Displacement(FindPathCenter(path), element.Attribute("id"));
   if (Unmoved(offset)) return;
   MovePathData(element, matrix, offset);
+  morph_.MoveResourcesOf(element, offset);
   RemoveSodipodi(element);
+}
+
+void TAdjust::AdjustImage(TXMLNode element) {
+  if (AdjustParentGroup(element)) return;
+  const TX3Matrix matrix = SetupTransformMatrix(element);
+  const T2DVector center = ImageCenter(element), document = X3MatrixVectorMult(matrix, center);
+  const T2DVector offset = Displacement(document, element.Attribute("id"));
+  if (Unmoved(offset)) return;
+  ShiftImage(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - center);
+  morph_.MoveResourcesOf(element, offset);
 }
 
 void TAdjust::AdjustText(TXMLNode element) {
@@ -120,6 +134,7 @@ void TAdjust::AdjustText(TXMLNode element) {
   const T2DVector offset = Displacement(document, element.Attribute("id"));
   if (Unmoved(offset)) return;
   ShiftText(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - anchor);
+  morph_.MoveResourcesOf(element, offset);
 }
 
 void TAdjust::AdjustObject(TXMLNode element, std::string_view x, std::string_view y) {
@@ -146,6 +161,7 @@ void TAdjust::AdjustAllLayerElements(std::string_view layerId) {
       {"use", [](TAdjust&, TXMLNode) {}},  // clones are placed last (TMorph::PlaceClones)
       {"circle", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
       {"ellipse", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
+      {"image", [](TAdjust& a, TXMLNode e) { a.AdjustImage(e); }},
   };
   int elements = 0;
   auto elementProgress = [this](long n, long total) { progress_.HandleElementProgress(n, total); };

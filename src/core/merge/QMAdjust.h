@@ -21,7 +21,7 @@ public:
   explicit TAdjust(TMorph& morph, TXMLDocument& target, TProgressDisplay& progress, TMergeReport& report)
       : morph_(morph), target_(target), progress_(progress), report_(report) {}
 
-  // The seven passes over a layer (text, rect, path, line, use, circle, ellipse).
+  // The passes over a layer (text, rect, path, line, use, circle, ellipse, image).
   void AdjustAllLayerElements(std::string_view layerId);
 
 private:
@@ -30,6 +30,7 @@ private:
   void AdjustTransform(TXMLNode element);
   void AdjustPath(TXMLNode element);
   void AdjustText(TXMLNode element);
+  void AdjustImage(TXMLNode element);
   void AdjustObject(TXMLNode element, std::string_view x, std::string_view y);
   void AdjustLine(TXMLNode element);
   T2DVector Displacement(T2DVector point, const std::string& element);

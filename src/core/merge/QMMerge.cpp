@@ -9,6 +9,7 @@
 
 #include "QMAdjust.h"
 #include "QMMorph.h"
+#include "UnwarpedLayers.h"
 #include "dom/FileLibrary.h"
 #include "dom/XMLDocLibrary.h"
 #include "export/QMColors.h"
@@ -134,10 +135,17 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
   merge.Report.Fit =
       MeasureFit(lines, merge.Lines, merge.MorphShotIds, [&ui](std::size_t, std::size_t) { ui.ProcessEvents(); });
   progress.DisplayStatus1("Morphing", clLime);
+  std::vector<std::string_view> warped(std::begin(MorphedLayers), std::end(MorphedLayers));
+  for (const std::string& layer : merge.WarpLayers) {
+    if (!XMLFindNode(merge.TargetDoc, "g", "id", layer))
+      throw std::runtime_error("The drawing has no layer \"" + layer + "\" to warp");
+    warped.push_back(layer);
+  }
+  merge.Report.UnwarpedLayers = FindUnwarpedLayers(merge.TargetDoc, merge.WarpLayers);
   TMorph morph(merge.TargetDoc, lines, progress, merge.Report);
-  for (std::string_view layer : MorphedLayers) morph.NoteClones(layer, true);
+  for (std::string_view layer : warped) morph.NoteClones(layer, true);
   for (std::string_view layer : AdjustedLayers) morph.NoteClones(layer, false);
-  for (std::string_view layer : MorphedLayers) morph.MorphAllLayerElements(layer);
+  for (std::string_view layer : warped) morph.MorphAllLayerElements(layer);
   progress.DisplayStatus1("Adjusting", clLime);
   TAdjust adjust(morph, merge.TargetDoc, progress, merge.Report);
   for (std::string_view layer : AdjustedLayers) adjust.AdjustAllLayerElements(layer);

@@ -31,6 +31,7 @@ struct TMergeState {
   TLinePairs Lines;  // BaseLines and MorphLines
   double DotsPerInch = 90;  // lengths without a unit in the target
   TRefData TargetRef;       // what the panel last read of the target
+  std::vector<std::string> WarpLayers;  // layers of the surveyor's own, warped as shape layers
   TMergeReport Report;
 };
 
@@ -58,8 +59,10 @@ void CountVectors(const TXMLDocument& document, int& count);
 // Both graphs and the line pairs; true when a pair was found. Fills the
 // report's pairs and the shots without a partner.
 bool LoadGraphs(TMergeState& merge);
-// The morph of the target's drawing layers and the adjustment of its
-// symbol layers. False (and the error shown) when no shot pairs.
+// The morph of the target's drawing layers (and of WarpLayers) and the
+// adjustment of its symbol layers; the layers left as drawn go into the
+// report. False (and the error shown) when no shot pairs; throws when a
+// layer to warp is not in the drawing.
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui);
 
 // The merge steps proper: missing layers recreated, the page, the survey

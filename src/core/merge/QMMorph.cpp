@@ -80,10 +80,9 @@ TSVGPathItem Corner(T2DVector point) {
   return item;
 }
 
-// The centre of the box of what an element draws, in its own coordinates:
-// groups by their parts (a few levels deep), other elements by their
-// geometry; the origin for what has none.
-T2DVector LocalCenter(TXMLNode element, int depth = 0) {
+}  // namespace
+
+T2DVector LocalCenter(TXMLNode element, int depth) {
   T2DVector point;
   if (element.LocalNameIs("path")) {
     TPathArray path;
@@ -122,6 +121,8 @@ T2DVector LocalCenter(TXMLNode element, int depth = 0) {
   }
   return {};
 }
+
+namespace {
 
 // Every number of a list attribute ("10 22.5 30") moved by delta; an
 // absent attribute, when asked, as its default 0.
@@ -162,15 +163,30 @@ T2DVector TextAnchor(TXMLNode text) {
   return anchor;
 }
 
+T2DVector ImageCenter(TXMLNode image) {
+  T2DVector corner;
+  GetNodePosition(image, "x", "y", corner);
+  return corner + T2DVector{LengthAttribute(image, "width") / 2, LengthAttribute(image, "height") / 2};
+}
+
+void ShiftImage(TXMLNode image, T2DVector offset) {
+  ShiftNumberList(image, "x", offset.X, true);
+  ShiftNumberList(image, "y", offset.Y, true);
+}
+
 void ShiftText(TXMLNode text, T2DVector offset) {
-  auto shift = [&](TXMLNode element) {
-    ShiftNumberList(element, "x", offset.X, element == text);
-    ShiftNumberList(element, "y", offset.Y, element == text);
+  bool positioned = false;
+  auto shift = [&](TXMLNode element, bool orZero) {
+    positioned = positioned || element.HasAttribute("x") || element.HasAttribute("y");
+    ShiftNumberList(element, "x", offset.X, orZero);
+    ShiftNumberList(element, "y", offset.Y, orZero);
   };
-  shift(text);
+  shift(text, false);
   // The positioned descendants of the text: tspans, at any depth.
   for (TXMLNode node = NextNodeWithin(text, text); node; node = NextNodeWithin(node, text))
-    if (node.Type() == ntElement && node.LocalNameIs("tspan")) shift(node);
+    if (node.Type() == ntElement && node.LocalNameIs("tspan")) shift(node, false);
+  // A text placed by nothing stood at its origin.
+  if (!positioned) shift(text, true);
 }
 
 std::string MorphNumber(double value) { return FormatFixed(value, 5); }
@@ -204,19 +220,12 @@ void AddMatrix(TXMLNode element, const TX3Matrix& m) {
 }
 
 TXMLNode TMorph::Referenced(TXMLNode use) {
-  std::string href = use.Attribute("xlink:href");
-  if (href.empty()) href = use.Attribute("href");
-  if (!href.starts_with('#')) return {};
-  if (byId_.empty()) {
-    const TXMLNode top = target_.DocumentNode();
-    for (TXMLNode node = NextNodeWithin(top, top); node; node = NextNodeWithin(node, top)) {
-      if (node.Type() != ntElement) continue;
-      const std::string id = node.Attribute("id");
-      if (!id.empty()) byId_.try_emplace(id, node);
-    }
-  }
-  const auto found = byId_.find(href.substr(1));
-  return found == byId_.end() ? TXMLNode() : found->second;
+  const std::string href = use.HasAttribute("xlink:href") ? use.Attribute("xlink:href") : use.Attribute("href");
+  return href.starts_with('#') ? resources_.ById(href.substr(1)) : TXMLNode();
+}
+
+TX3Matrix TMorph::Placed(TXMLNode element) const {
+  return placed_ ? X3MatrixMultiply(placement_, SetupTransformMatrix(element)) : SetupTransformMatrix(element);
 }
 
 namespace {
@@ -293,7 +302,7 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
       case TKind::PathEffect: {
         const std::string d = element.Attribute(kind == TKind::Path ? "d" : "inkscape:original-d");
         if (d.empty()) return;
-        job.Matrix = SetupTransformMatrix(element);
+        job.Matrix = Placed(element);
         ExtractPathData(d, job.Path);
         MakePathAbsolute(job.Path);
         TransformPath(job.Matrix, job.Path);
@@ -303,28 +312,32 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
       case TKind::Points: {
         const std::string text = element.Attribute("points");
         if (text.empty()) return;
-        job.Matrix = SetupTransformMatrix(element);
+        job.Matrix = Placed(element);
         std::vector<T2DVector> points;
         ExtractPointsList(text, points);
         for (T2DVector p : points) points_.push_back(X3MatrixVectorMult(job.Matrix, p));
         break;
       }
       case TKind::Text: {
-        job.Matrix = SetupTransformMatrix(element);
+        job.Matrix = Placed(element);
         const T2DVector d1 = X3MatrixVectorMult(job.Matrix, TextAnchor(element));
         points_.insert(points_.end(), {d1, d1 + T2DVector{1, 1}});
         break;
       }
       case TKind::Clone:  // noted before anything moved
         return;
+      case TKind::Image:
+        job.Matrix = Placed(element);
+        points_.push_back(X3MatrixVectorMult(job.Matrix, ImageCenter(element)));
+        break;
       case TKind::Line:
         if (!GetNodePosition(element, "x1", "y1", first) || !GetNodePosition(element, "x2", "y2", second)) return;
-        job.Matrix = SetupTransformMatrix(element);
+        job.Matrix = Placed(element);
         points_.insert(points_.end(), {X3MatrixVectorMult(job.Matrix, first), X3MatrixVectorMult(job.Matrix, second)});
         break;
       case TKind::Simple: {
         if (!GetNodePosition(element, x, y, first)) return;
-        job.Matrix = SetupTransformMatrix(element);
+        job.Matrix = Placed(element);
         const T2DVector d1 = X3MatrixVectorMult(job.Matrix, {0, 0});
         points_.insert(points_.end(), {X3MatrixVectorMult(job.Matrix, first), d1, d1 + T2DVector{1, 1}});
         break;
@@ -383,6 +396,9 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
       }
       case TKind::Clone:
         break;
+      case TKind::Image:  // moved by its centre: a bitmap cannot bend
+        ShiftImage(element, local(morphed[0]) - local(original[0]));
+        break;
       case TKind::Line:
         SetNodeVector(element, "x1", "y1", local(morphed[0]), 3);
         SetNodeVector(element, "x2", "y2", local(morphed[1]), 3);
@@ -403,26 +419,97 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
   for (std::size_t i = 0; i < job.OwnPoints(); ++i) report_.NoteMove(id, original_[job.First + i], morphed[i]);
 }
 
+namespace {
+
+struct TPass {
+  std::string_view Element;
+  TMorph::TKind Kind;
+  std::string_view X = {}, Y = {};
+};
+using K = TMorph::TKind;
+constexpr TPass Passes[] = {
+    {"path", K::Path},       {"polyline", K::Points},       {"use", K::Clone},
+    {"text", K::Text},       {"line", K::Line},             {"linearGradient", K::Line},
+    {"polygon", K::Points},  {"rect", K::Simple, "x", "y"}, {"circle", K::Simple, "cx", "cy"},
+    {"ellipse", K::Simple, "cx", "cy"},   {"image", K::Image},
+};
+
+}  // namespace
+
 void TMorph::MorphAllLayerElements(std::string_view layerId) {
   progress_.AdvanceProgress(progress_.ProgressDelta(), layerId);
+  const TXMLNode layer = XMLFindNode(target_, "g", "id", layerId);
+  if (!layer) return report_.Layers.push_back({std::string(layerId), 0});
+  // What the layer draws with is placed by its users as they are now.
+  std::vector<TResourceUse> uses = NoteResources(layer);
+  const TPointMap warp = [this](std::span<T2DVector> points) {
+    // The window paints between slices of a long morph.
+    lines_.MorphPoints(points, [this](std::size_t, std::size_t) { progress_.UI().ProcessEvents(); });
+  };
+  const int elements = MoveElementsUnder(layer, false, X3IdentityMatrix, warp, layerId);
+  MoveResources(uses, warp);
+  report_.Layers.push_back({std::string(layerId), elements});
+}
+
+void TMorph::MoveResourcesOf(TXMLNode element, T2DVector offset) {
+  if (std::hypot(offset.X, offset.Y) < UnmovedDistance) return;
+  std::vector<TResourceUse> uses = NoteResources(element);
+  MoveResources(uses, [offset](std::span<T2DVector> points) {
+    for (T2DVector& point : points) point = point + offset;
+  });
+}
+
+std::vector<TResourceUse> TMorph::NoteResources(TXMLNode root) {
+  std::vector<TResourceUse> uses = resources_.UsesUnder(root, movedLayers_);
+  for (TResourceUse& use : uses)
+    if (use.Tiled) use.UserCenter = X3MatrixVectorMult(use.Placement, LocalCenter(use.User));
+  return uses;
+}
+
+void TMorph::MoveResources(std::vector<TResourceUse>& uses, const TPointMap& map) {
+  for (TResourceUse& use : uses) {
+    try {
+      if (use.Tiled) {
+        // The tile's origin moves with the area it fills; the tile keeps its shape.
+        T2DVector moved[] = {use.UserCenter};
+        map(moved);
+        const T2DVector offset = moved[0] - use.UserCenter;
+        if (std::hypot(offset.X, offset.Y) < UnmovedDistance) continue;
+        resources_.MakeOwn(use);
+        TX3Matrix linear = use.Placement;
+        linear[2] = linear[5] = 0;
+        const T2DVector local = X3MatrixVectorMult(InvertX3Matrix(linear), offset);
+        const std::string placed = resources_.TileTransform(use.Resource);
+        use.Resource.SetAttribute(TileTransformName(use.Resource), "translate(" + MorphNumber(local.X) + "," +
+                                                                       MorphNumber(local.Y) + ")" +
+                                                                       (placed.empty() ? "" : " " + placed));
+      } else {
+        resources_.MakeOwn(use);
+        MoveElementsUnder(use.Resource, true, use.Placement, map, use.Resource.Attribute("id"));
+      }
+    } catch (const std::exception& error) {
+      throw std::runtime_error(ElementName(use.User) + ": " + ElementName(use.Resource) + ": " + error.what());
+    }
+  }
+}
+
+int TMorph::MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& placement, const TPointMap& map,
+                              std::string_view layerId) {
   jobs_.clear();
   points_.clear();
-  struct TPass {
-    std::string_view Element;
-    TKind Kind;
-    std::string_view X = {}, Y = {};
-  };
-  static constexpr TPass Passes[] = {
-      {"path", TKind::Path},       {"polyline", TKind::Points},       {"use", TKind::Clone},
-      {"text", TKind::Text},       {"line", TKind::Line},             {"linearGradient", TKind::Line},
-      {"polygon", TKind::Points},  {"rect", TKind::Simple, "x", "y"}, {"circle", TKind::Simple, "cx", "cy"},
-      {"ellipse", TKind::Simple, "cx", "cy"},
-  };
+  placement_ = placement;
+  placed_ = placement != X3IdentityMatrix;
   auto elementProgress = [this](long n, long total) { progress_.HandleElementProgress(n, total); };
-  const TXMLNode layer = XMLFindNode(target_, "g", "id", layerId);
   int clones = 0;
+  if (withRoot) {
+    // A mask placed in user units moves its box; a shape is one of the passes.
+    if (root.LocalNameIs("mask") && root.Attribute("maskUnits") == "userSpaceOnUse" && root.HasAttribute("width"))
+      Gather(root, TKind::Image);
+    for (const TPass& pass : Passes)
+      if (root.LocalNameIs(pass.Element) && pass.Kind != TKind::Clone) Gather(root, pass.Kind, pass.X, pass.Y);
+  }
   for (const TPass& pass : Passes)
-    IterrateLayerElements(layer, pass.Element, elementProgress, [&](TXMLNode element) {
+    IterrateLayerElements(root, pass.Element, elementProgress, [&](TXMLNode element) {
       if (pass.Kind == TKind::Clone) ++clones;
       else Gather(element, pass.Kind, pass.X, pass.Y);
     });
@@ -435,7 +522,7 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
   for (std::size_t j = 0; j < jobs_.size(); ++j) {
     const TJob& job = jobs_[j];
     const std::size_t own = job.OwnPoints();
-    if (job.Kind == TKind::Text || own == 0) continue;
+    if (job.Kind == TKind::Text || job.Kind == TKind::Image || own == 0) continue;
     const std::size_t samples = std::min(own, WarpSamples);
     for (std::size_t s = 0; s < samples; ++s) {
       const std::size_t point = job.First + s * own / samples;
@@ -445,8 +532,7 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
     }
   }
   original_ = points_;
-  // The window paints between slices of a long morph.
-  lines_.MorphPoints(points_, [this](std::size_t, std::size_t) { progress_.UI().ProcessEvents(); });
+  map(points_);
   for (TJob& job : jobs_) {
     WriteBack(job, points_.data() + job.First);
     progress_.UI().ProcessEvents();
@@ -470,8 +556,8 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
   }
   int elements = clones;
   for (const TJob& job : jobs_) elements += job.Kind != TKind::PathEffect;
-  report_.Layers.push_back({std::string(layerId), elements});
   jobs_.clear();
   points_.clear();
   original_.clear();
+  return elements;
 }

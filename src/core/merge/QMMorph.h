@@ -10,12 +10,14 @@
 // drawing layer no pass reads what another writes, so this is the same as
 // morphing element by element.
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "MergeReport.h"
+#include "QMResources.h"
 #include "dom/XMLDom.h"
 #include "export/QMProgress.h"
 #include "morph/MorphLibrary.h"
@@ -41,6 +43,14 @@ void AppendMove(TXMLNode element, T2DVector offset, double angle = 0, T2DVector 
 // coordinates (the first x and y of the text or, without them, of its first
 // positioned descendant).
 T2DVector TextAnchor(TXMLNode text);
+// The centre of the box of what an element draws, in its own coordinates:
+// groups by their parts (a few levels deep), other elements by their
+// geometry; the origin for what has none.
+T2DVector LocalCenter(TXMLNode element, int depth = 0);
+// Where an image is placed: the centre of its box, in its own coordinates.
+T2DVector ImageCenter(TXMLNode image);
+// Moves an image, whose bitmap cannot bend, by offset in its coordinates.
+void ShiftImage(TXMLNode image, T2DVector offset);
 // Moves a text with its positioned descendants (line tspans carry their
 // own x and y) by offset in the text's coordinates; every number of their
 // x and y lists moves.
@@ -51,14 +61,25 @@ constexpr double UnmovedDistance = 0.001;
 
 class TMorph {
 public:
-  TMorph(TXMLDocument& target, const TMorphLines& lines, TProgressDisplay& progress, TMergeReport& report)
-      : target_(target), lines_(lines), progress_(progress), report_(report) {}
+  // How a pass moves an element's kind.
+  enum class TKind { Path, PathEffect, Points, Text, Clone, Image, Line, Simple };
 
-  // The ten passes over a drawing layer (path, polyline, use, text, line,
-  // linearGradient, polygon, rect, circle, ellipse).
+  TMorph(TXMLDocument& target, const TMorphLines& lines, TProgressDisplay& progress, TMergeReport& report)
+      : target_(target), lines_(lines), progress_(progress), report_(report), resources_(target) {
+    movedLayers_.insert(movedLayers_.end(), std::begin(AdjustedLayers), std::end(AdjustedLayers));
+  }
+
+  // A layer more that the merge moves (the definitions inside it move with it).
+  void AlsoMoves(std::string_view layerId) { movedLayers_.emplace_back(layerId); }
+
+  // The passes over a drawing layer (path, polyline, use, text, line,
+  // linearGradient, polygon, rect, circle, ellipse, image).
   void MorphAllLayerElements(std::string_view layerId);
   // The morph of one point of the document.
   T2DVector MorphSVGPoint(T2DVector point) const { return lines_.Morph(point); }
+  // The definitions an element of a symbol or note layer draws with, moved
+  // by the offset (document units) that moved the element's coordinates.
+  void MoveResourcesOf(TXMLNode element, T2DVector offset);
 
   // A clone is placed by where it is seen (its original's centre under the
   // clone's transform), measured now and placed once everything else has
@@ -69,7 +90,6 @@ public:
   void PlaceClones();
 
 private:
-  enum class TKind { Path, PathEffect, Points, Text, Clone, Line, Simple };
   struct TJob {
     TXMLNode Element;
     TKind Kind;
@@ -81,8 +101,15 @@ private:
     // the turn and scale at its local origin.
     std::size_t OwnPoints() const;
   };
+  using TPointMap = std::function<void(std::span<T2DVector> points)>;
+  // The elements under root (root too, when asked) moved by map, placed in
+  // the document by placement and their own transforms; the count.
+  int MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& placement, const TPointMap& map,
+                        std::string_view layerId);
+  std::vector<TResourceUse> NoteResources(TXMLNode root);
+  void MoveResources(std::vector<TResourceUse>& uses, const TPointMap& map);
+  TX3Matrix Placed(TXMLNode element) const;
   void Gather(TXMLNode element, TKind kind, std::string_view x = {}, std::string_view y = {});
-  void GatherPath(TJob& job, std::string_view attribute);
   void WriteBack(TJob& job, const T2DVector* morphed);
   void NoteClone(TXMLNode use, bool rotate);
   TXMLNode Referenced(TXMLNode use);
@@ -92,9 +119,6 @@ private:
     T2DVector Seen, Placed;  // its original's centre as seen, before and where the morph puts it
     double Angle = 0;        // the local turn there, when it turns
   };
-  std::vector<TClone> clones_;
-  std::unordered_map<std::string, TXMLNode> byId_;  // made at the first clone
-
   TXMLDocument& target_;
   const TMorphLines& lines_;
   TProgressDisplay& progress_;
@@ -102,6 +126,11 @@ private:
   std::vector<TJob> jobs_;
   std::vector<T2DVector> points_;  // gathered, then morphed
   std::vector<T2DVector> original_;
+  std::vector<TClone> clones_;
+  TResources resources_;
+  std::vector<std::string> movedLayers_{std::begin(MorphedLayers), std::end(MorphedLayers)};
+  TX3Matrix placement_ = X3IdentityMatrix;  // of the definitions being moved
+  bool placed_ = false;
 };
 
 // The text of a number as the morph writes it: fixed with 5 decimals.
