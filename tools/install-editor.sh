@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs Debian's Inkscape and what the editor scripts in tools/ drive it
-# with (a virtual display, xdotool, ImageMagick). Only these scripts need
-# them; the build and the tests do not.
+# with (a virtual display, xdotool, ImageMagick). test.sh runs it for the
+# tests that open merged drawings in Inkscape; the build does not need it.
 set -euo pipefail
 packages=(inkscape xvfb xdotool imagemagick)
 missing=()

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "Cli.h"
 #include "Commands.h"
@@ -125,15 +126,23 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
     json << (i ? ", " : "") << "{\"id\": " << JsonString(Utf8ToLatin1(layer.Id))
          << ", \"label\": " << JsonString(Utf8ToLatin1(layer.Label)) << ", \"elements\": " << layer.Elements << "}";
   }
-  json << "]";
-  if (const TMorphFit& fit = report.Fit; fit.Measured) {
-    json << ", \"fit\": {\"median_pt\": " << FormatFixed(fit.Median, 4) << ", \"p95_pt\": " << FormatFixed(fit.P95, 4)
-         << ", \"max_pt\": " << FormatFixed(fit.Max, 4) << ", \"median_mm\": " << FormatFixed(fit.Median * MillimetresPerPoint, 4)
-         << ", \"p95_mm\": " << FormatFixed(fit.P95 * MillimetresPerPoint, 4)
-         << ", \"max_mm\": " << FormatFixed(fit.Max * MillimetresPerPoint, 4) << ", \"worst\": [";
-    for (std::size_t i = 0; i < fit.Worst.size(); ++i)
-      json << (i ? ", " : "") << "{\"shot\": " << JsonString(Utf8ToLatin1(fit.Worst[i].Shot))
-           << ", \"miss_pt\": " << FormatFixed(fit.Worst[i].Miss, 4) << "}";
+  json << "], \"placed\": {";
+  bool first = true;
+  for (const auto& [kind, count] : report.Placed) {
+    json << (first ? "" : ", ") << JsonString(kind) << ": " << count;
+    first = false;
+  }
+  json << "}";
+  // The legs' fit, and the splays' apart.
+  for (const auto& [name, fit] : {std::pair{"fit", &report.Fit}, std::pair{"splayFit", &report.SplayFit}}) {
+    if (!fit->Measured) continue;
+    json << ", \"" << name << "\": {\"median_pt\": " << FormatFixed(fit->Median, 4) << ", \"p95_pt\": " << FormatFixed(fit->P95, 4)
+         << ", \"max_pt\": " << FormatFixed(fit->Max, 4) << ", \"median_mm\": " << FormatFixed(fit->Median * MillimetresPerPoint, 4)
+         << ", \"p95_mm\": " << FormatFixed(fit->P95 * MillimetresPerPoint, 4)
+         << ", \"max_mm\": " << FormatFixed(fit->Max * MillimetresPerPoint, 4) << ", \"worst\": [";
+    for (std::size_t i = 0; i < fit->Worst.size(); ++i)
+      json << (i ? ", " : "") << "{\"shot\": " << JsonString(Utf8ToLatin1(fit->Worst[i].Shot))
+           << ", \"miss_pt\": " << FormatFixed(fit->Worst[i].Miss, 4) << "}";
     json << "]}";
   }
   json << "}\n";

@@ -62,6 +62,31 @@ TEST(CliMerge, SavesBesideThePlotWithBackupsAndAReport) {
   EXPECT_EQ(ReadBytes(files.folder + "/cave_Mrg.bak1"), first);
 }
 
+// A layer of the surveyor's own: named in the report unless warped with
+// --warp-layer; a layer the drawing lacks is an error.
+TEST(CliMerge, NamesTheLayersItLeavesAndWarpsThoseAskedFor) {
+  TMergeFiles files;
+  std::string text = ReadBytes(files.drawing);
+  text.insert(text.rfind("</svg>"), "<g inkscape:groupmode=\"layer\" id=\"mine\" inkscape:label=\"Mine\">"
+                                    "<path id=\"own\" d=\"M300,300 L320,320\"/></g>");
+  std::ofstream(files.drawing, std::ios::binary) << text;
+  const std::string report = files.folder + "/report.json";
+  TRun left = RunCli({"merge", files.plot, files.drawing, "--match", "--dry-run", "--report", report});
+  ASSERT_EQ(left.status, ExitLoaded) << left.err;
+  EXPECT_NE(left.out.find("\nNot warped: mine \"Mine\", 1 elements (warp it with --warp-layer mine)\n"), std::string::npos)
+      << left.out;
+  EXPECT_NE(ReadBytes(report).find("\"unwarpedLayers\": [{\"id\": \"mine\", \"label\": \"Mine\", \"elements\": 1}]"),
+            std::string::npos);
+  TRun warped = RunCli({"merge", files.plot, files.drawing, "--match", "--warp-layer", "mine", "--report", report});
+  ASSERT_EQ(warped.status, ExitLoaded) << warped.err;
+  EXPECT_NE(ReadBytes(report).find("\"unwarpedLayers\": []"), std::string::npos);
+  EXPECT_NE(ReadBytes(report).find("\"mine\": 1"), std::string::npos);  // warped like a shape layer
+  TRun wrong = RunCli({"merge", files.plot, files.drawing, "--match", "--warp-layer", "theirs", "-o", files.folder + "/x.svg"});
+  EXPECT_EQ(wrong.status, ExitFailed);
+  EXPECT_NE(wrong.err.find("The drawing has no layer \"theirs\" to warp"), std::string::npos) << wrong.err;
+  EXPECT_FALSE(std::filesystem::exists(files.folder + "/x.svg"));
+}
+
 TEST(CliMerge, DryRunPrintsTheReportAndWritesNothing) {
   TMergeFiles files;
   const std::string drawing = ReadBytes(files.drawing);

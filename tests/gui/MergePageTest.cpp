@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,6 +100,29 @@ TEST_F(TMergePageFixture, LoadsATargetMatchesItAndMergesWithBackups) {
   EXPECT_TRUE(std::ranges::any_of(window.App().Log.Lines(), [](const std::string& line) { return line.starts_with("Fit: median"); }));
   EXPECT_TRUE(Find<QLabel>("StatusDis2")->text().startsWith(" Fit: median"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is back
+}
+
+// A drawing with a layer of the surveyor's own: the page offers it to warp,
+// and the status line names it when it is left as drawn.
+TEST_F(TMergePageFixture, OffersTheLayersOfYourOwnToWarp) {
+  window.LoadPlotFile(Sample);
+  window.App().Settings.Set(S::ShowCompatibilityOptions, 0);
+  EXPECT_TRUE(Find<QGroupBox>("OwnLayers")->isHidden());
+  AnswerNextFileDialog(QString(QUILLMAP_TEST_DATA_DIR) + "/artwork/blue-spring-artwork.svg");
+  Click("LoadTargetBtn");
+  EXPECT_FALSE(Find<QGroupBox>("OwnLayers")->isHidden());
+  auto* check = Find<QCheckBox>("Warp_layer1");
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->text(), "My walls (layer1), 1 elements");
+  EXPECT_FALSE(check->isChecked());
+  Click("MatchTargetBtn");
+  Click("DebugMergeBtn");
+  EXPECT_TRUE(Find<QLabel>("StatusDis2")->text().contains("not warped: My walls (1)"))
+      << Find<QLabel>("StatusDis2")->text().toStdString();
+  check->setChecked(true);
+  EXPECT_EQ(window.App().Merge.WarpLayers, std::vector<std::string>{"layer1"});
+  Click("DebugMergeBtn");
+  EXPECT_FALSE(Find<QLabel>("StatusDis2")->text().contains("not warped"));
 }
 
 TEST_F(TMergePageFixture, GuardsItsCommandsWithoutAPlotOrTarget) {

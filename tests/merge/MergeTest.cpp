@@ -420,6 +420,15 @@ TEST(InkscapeArtwork, EveryKindLandsWhereTheSurveyMovedIt) {
       << after.at("hatch-link").Attribute("patternTransform");
   // A bitmap is moved, never bent.
   EXPECT_EQ(after.at("photo").Attribute("width") + " " + after.at("photo").Attribute("height"), "8 6");
+  // What was placed by a rule is counted by kind.
+  const std::map<std::string, int> placed = run.app.Merge.Report.Placed;
+  for (const auto& [kind, count] : std::map<std::string, int>{{"clip", 1}, {"mask", 1}, {"tile", 1}, {"text frame", 2}, {"image", 1}})
+    EXPECT_EQ(placed.count(kind) ? placed.at(kind) : 0, count) << kind;
+  EXPECT_GE(placed.count("text") ? placed.at("text") : 0, 3);
+  EXPECT_GE(placed.count("clone") ? placed.at("clone") : 0, 2);
+  // The fit is the legs'; the sample's splays have theirs apart.
+  EXPECT_TRUE(run.app.Merge.Report.Fit.Measured);
+  EXPECT_TRUE(run.app.Merge.Report.SplayFit.Measured);
   // The surveyor's own layer stays as drawn, and the report says so.
   EXPECT_EQ(after.at("my-wall").Attribute("d"), before.at("my-wall").Attribute("d"));
   ASSERT_EQ(run.app.Merge.Report.UnwarpedLayers.size(), 1u);

@@ -186,6 +186,18 @@ TEST(MorphFit, IsNothingForAnUnchangedOrShiftedSurveyAndNamesTheWorstShots) {
   EXPECT_NEAR(fit.Worst[0].Miss, fit.Max, 1e-12);
   EXPECT_GT(fit.Max, 10);
   EXPECT_LT(fit.Median, 1e-6);
+  // Measured round some pairs only (the legs, without the splays): the others do not count.
+  std::vector<char> others(pairs.Size(), 1), turned(pairs.Size(), 0);
+  others[17] = 0;
+  turned[17] = 1;
+  const TMorphLines lines(pairs.BaseLines, pairs.MorphLines, {1, 2, 2, 4});
+  const TMorphFit rest = MeasureFit(lines, pairs, ids, {}, &others);
+  for (const TMorphFit::TShot& shot : rest.Worst) EXPECT_NE(shot.Shot, "S17_S18");
+  EXPECT_LT(rest.Median, 1e-6);
+  const TMorphFit alone = MeasureFit(lines, pairs, ids, {}, &turned);
+  ASSERT_EQ(alone.Worst.size(), 1u);
+  EXPECT_EQ(alone.Worst[0].Shot, "S17_S18");
+  EXPECT_GT(alone.Median, 1);
 }
 
 // A target with artwork in every kind of element, morphed by a shift.

@@ -28,20 +28,28 @@ std::vector<std::string> TMergeReport::Lines() const {
   for (const TUnwarpedLayer& layer : UnwarpedLayers)
     lines.push_back("Not warped: " + layer.Id + (layer.Label.empty() ? "" : " \"" + layer.Label + "\"") + ", " +
                     std::to_string(layer.Elements) + " elements (warp it with --warp-layer " + layer.Id + ")");
+  if (!Placed.empty()) {
+    std::string line = "Placed, not warped:";
+    for (const auto& [kind, count] : Placed) line += (line.back() == ':' ? " " : ", ") + kind + " " + std::to_string(count);
+    lines.push_back(line);
+  }
   lines.push_back("Groups moved: " + std::to_string(GroupsMoved));
   lines.push_back("Largest move: " + FormatFixed(LargestMove, 2) + " pt" +
                   (LargestMove >= 0.005 ? ", " + (LargestMoveElement.empty() ? std::string("an element without an id")
                                                                          : LargestMoveElement) +
                                          " at " + FormatFixed(LargestMoveAt.X, 1) + "," + FormatFixed(LargestMoveAt.Y, 1)
                                    : ""));
+  auto both = [](double pt) { return FormatFixed(pt, 2) + " pt (" + FormatFixed(pt * MillimetresPerPoint, 2) + " mm)"; };
   if (Fit.Measured) {
-    auto both = [](double pt) { return FormatFixed(pt, 2) + " pt (" + FormatFixed(pt * MillimetresPerPoint, 2) + " mm)"; };
     lines.push_back("Fit: median " + both(Fit.Median) + ", 95% " + both(Fit.P95) + ", largest " + both(Fit.Max));
     std::string worst = "Worst shots:";
     for (std::size_t i = 0; i < Fit.Worst.size(); ++i)
       worst += (i ? ", " : " ") + Fit.Worst[i].Shot + " " + FormatFixed(Fit.Worst[i].Miss, 2);
     lines.push_back(worst);
   }
+  if (SplayFit.Measured)
+    lines.push_back("Fit of the splays: median " + both(SplayFit.Median) + ", 95% " + both(SplayFit.P95) + ", largest " +
+                    both(SplayFit.Max));
   for (const TWarp& warp : Warps)
     lines.push_back("Warp (" + warp.Kind + "): " + warp.Element + " in " + warp.Layer + " at " + FormatFixed(warp.At.X, 1) +
                     "," + FormatFixed(warp.At.Y, 1) + " (" + FormatFixed(warp.Factor, 2) + ")");

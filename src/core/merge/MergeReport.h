@@ -4,6 +4,7 @@
 // had moved, the largest move, and where the warp folded or stretched the
 // drawing.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct TMergeReport {
   };
   std::vector<TLayerCount> Layers;  // elements morphed or moved, per layer, in order
   std::vector<TUnwarpedLayer> UnwarpedLayers;  // layers whose artwork stayed where it was drawn
+  // What the drawing layers placed by a rule instead of warping point by
+  // point, by kind ("text", "clone", "image", "shape"), and the definitions
+  // moved with their users ("clip", "mask", "tile", "text frame").
+  std::map<std::string, int> Placed;
   int GroupsMoved = 0;
   double LargestMove = 0;  // points
   std::string LargestMoveElement;
@@ -35,7 +40,8 @@ struct TMergeReport {
     double Factor = 0;  // the determinant for a fold, else the stretch
   };
   std::vector<TWarp> Warps;
-  TMorphFit Fit;
+  TMorphFit Fit;       // round the legs
+  TMorphFit SplayFit;  // round the splays, apart
 
   void Clear() { *this = TMergeReport(); }
   void NoteMove(const std::string& element, T2DVector from, T2DVector to);

@@ -39,7 +39,8 @@ void StoreGraphShot(TSurveyGraph& graph, std::string_view fromName, std::string_
   graph.AddEdge(fromName, toName, {from.X, from.Y, 0}, {to.X, to.Y, 0});
 }
 
-void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vector<std::string>* ids) {
+void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vector<std::string>* ids,
+                    std::vector<char>* splays) {
   TXMLNode layer = XMLFindNode(document, "g", "id", "w2d_Vectors");
   if (!layer) return;
   std::string fromName, toName;
@@ -59,6 +60,9 @@ void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vect
     ExtractFromToStr(id, fromName, toName);
     StoreGraphShot(graph, fromName, toName, from, to);
     if (ids) ids->push_back(id);
+    if (splays)
+      splays->push_back(shot.HasAttribute("stroke-dasharray") ||
+                        shot.Attribute("style").find("stroke-dasharray") != std::string::npos);
   }
 }
 

@@ -16,9 +16,11 @@ bool ExtractFromToVector(std::string_view pathData, T2DVector& from, T2DVector& 
 // Adds both stations (first position wins) and the edge from -> to.
 void StoreGraphShot(TSurveyGraph& graph, std::string_view fromName, std::string_view toName, T2DVector from, T2DVector to);
 // Adds every shot element (path or line) of the document's w2d_Vectors
-// layer; ids, when given, receives each edge's element id. Elements without
-// an id, or paths without path data, are no shots.
-void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vector<std::string>* ids = nullptr);
+// layer; ids, when given, receives each edge's element id, and splays
+// whether it is a splay (drawn dashed, as the export draws splays).
+// Elements without an id, or paths without path data, are no shots.
+void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vector<std::string>* ids = nullptr,
+                    std::vector<char>* splays = nullptr);
 
 // The shots of the document's w2d_Vectors layer as lines, in document units.
 std::vector<T2DLine> SurveyShotLines(const TXMLDocument& document);

@@ -98,7 +98,8 @@ bool LoadGraphs(TMergeState& merge) {
   merge.MorphGraph.Clear();
   merge.BaseShotIds.clear();
   merge.MorphShotIds.clear();
-  GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds);
+  merge.BaseSplays.clear();
+  GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays);
   GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
   CopyCommonLines(merge.Lines, merge.BaseGraph, merge.MorphGraph);
   // What did not pair, by station pair: a shot drawn twice is no new shot.
@@ -132,8 +133,17 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
   }
   const TMorphLines lines(merge.Lines.BaseLines, merge.Lines.MorphLines, factors);
   progress.DisplayStatus1("Measuring the fit", clLime);
-  merge.Report.Fit =
-      MeasureFit(lines, merge.Lines, merge.MorphShotIds, [&ui](std::size_t, std::size_t) { ui.ProcessEvents(); });
+  // The fit is that of the legs: splays end at the walls, and their many
+  // well-fitted samples would hide the legs' misses. Theirs is told apart.
+  std::vector<char> legs(merge.Lines.Size()), splays(merge.Lines.Size());
+  for (std::size_t pair = 0; pair < merge.Lines.Size(); ++pair) {
+    const std::size_t edge = static_cast<std::size_t>(merge.Lines.BaseEdges[pair]);
+    splays[pair] = edge < merge.BaseSplays.size() && merge.BaseSplays[edge];
+    legs[pair] = !splays[pair];
+  }
+  const auto pump = [&ui](std::size_t, std::size_t) { ui.ProcessEvents(); };
+  merge.Report.Fit = MeasureFit(lines, merge.Lines, merge.MorphShotIds, pump, &legs);
+  merge.Report.SplayFit = MeasureFit(lines, merge.Lines, merge.MorphShotIds, pump, &splays);
   progress.DisplayStatus1("Morphing", clLime);
   std::vector<std::string_view> warped(std::begin(MorphedLayers), std::end(MorphedLayers));
   for (const std::string& layer : merge.WarpLayers) {

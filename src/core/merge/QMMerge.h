@@ -28,6 +28,7 @@ struct TMergeState {
   int TargetShotCount = 0, SourceShotCount = 0;
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
   std::vector<std::string> BaseShotIds, MorphShotIds;  // each edge's element id
+  std::vector<char> BaseSplays;                        // each edge of the new survey: a splay
   TLinePairs Lines;  // BaseLines and MorphLines
   double DotsPerInch = 90;  // lengths without a unit in the target
   TRefData TargetRef;       // what the panel last read of the target

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "QMSodiPodi.h"
 #include "dom/SVGScanners.h"
@@ -286,6 +287,7 @@ void TMorph::PlaceClones() {
       linear[2] = linear[5] = 0;
       AppendMove(clone.Use, X3MatrixVectorMult(InvertX3Matrix(linear), miss), angle, now.Local);
       RemoveSodipodi(clone.Use);
+      ++report_.Placed["clone"];
     } catch (const std::exception& error) {
       throw std::runtime_error(ElementName(clone.Use) + ": " + error.what());
     }
@@ -415,6 +417,11 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
     throw std::runtime_error(ElementName(element) + ": " + error.what());
   }
   RemoveSodipodi(element);
+  // Placed by a rule, not warped point by point.
+  static constexpr std::pair<TKind, const char*> PlacedKinds[] = {
+      {TKind::Text, "text"}, {TKind::Image, "image"}, {TKind::Simple, "shape"}};
+  for (const auto& [kind, name] : PlacedKinds)
+    if (job.Kind == kind && !placed_) ++report_.Placed[name];
   const std::string id = element.Attribute("id");
   for (std::size_t i = 0; i < job.OwnPoints(); ++i) report_.NoteMove(id, original_[job.First + i], morphed[i]);
 }
@@ -483,9 +490,12 @@ void TMorph::MoveResources(std::vector<TResourceUse>& uses, const TPointMap& map
         use.Resource.SetAttribute(TileTransformName(use.Resource), "translate(" + MorphNumber(local.X) + "," +
                                                                        MorphNumber(local.Y) + ")" +
                                                                        (placed.empty() ? "" : " " + placed));
+        ++report_.Placed["tile"];
       } else {
         resources_.MakeOwn(use);
         MoveElementsUnder(use.Resource, true, use.Placement, map, use.Resource.Attribute("id"));
+        const bool clip = use.Resource.LocalNameIs("clipPath"), mask = use.Resource.LocalNameIs("mask");
+        ++report_.Placed[clip ? "clip" : mask ? "mask" : "text frame"];
       }
     } catch (const std::exception& error) {
       throw std::runtime_error(ElementName(use.User) + ": " + ElementName(use.Resource) + ": " + error.what());

@@ -15,21 +15,25 @@ T2DVector Place(const T2DLine& line, double t, double v) {
 }  // namespace
 
 TMorphFit MeasureFit(const TMorphLines& morph, const TLinePairs& pairs, const std::vector<std::string>& ids,
-                     const TMorphLines::TTick& tick) {
+                     const TMorphLines::TTick& tick, const std::vector<char>* measured) {
   TMorphFit fit;
-  const std::size_t count = pairs.Size(), each = std::size(FitAlong) * std::size(FitBeside);
+  std::vector<std::size_t> chosen;
+  for (std::size_t pair = 0; pair < pairs.Size(); ++pair)
+    if (!measured || (pair < measured->size() && (*measured)[pair])) chosen.push_back(pair);
+  const std::size_t count = chosen.size(), each = std::size(FitAlong) * std::size(FitBeside);
   if (count == 0) return fit;
   std::vector<T2DVector> points;
   points.reserve(count * each);
-  for (const T2DLine& old : pairs.MorphLines)
+  for (std::size_t pair : chosen)
     for (double t : FitAlong)
-      for (double v : FitBeside) points.push_back(Place(old, t, v));
+      for (double v : FitBeside) points.push_back(Place(pairs.MorphLines[pair], t, v));
   morph.MorphPoints(points, tick);
   std::vector<double> misses(points.size());
   std::unordered_map<std::string, double> byShot;
-  for (std::size_t pair = 0; pair < count; ++pair) {
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t pair = chosen[n];
     double worst = 0;
-    std::size_t k = pair * each;
+    std::size_t k = n * each;
     for (double t : FitAlong)
       for (double v : FitBeside) {
         const T2DVector expected = Place(pairs.BaseLines[pair], t, v);

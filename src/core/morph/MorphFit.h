@@ -28,6 +28,7 @@ constexpr std::size_t FitWorstShots = 10;
 // A miss that a surveyor sees in the drawing (points): shown as a warning.
 constexpr double FitWarning = 1;
 
-// Every pair measured; ids are the drawing's shot ids by its edges.
+// Every pair measured, or those whose entry in measured is not 0; ids are
+// the drawing's shot ids by its edges.
 TMorphFit MeasureFit(const TMorphLines& morph, const TLinePairs& pairs, const std::vector<std::string>& ids,
-                     const TMorphLines::TTick& tick = {});
+                     const TMorphLines::TTick& tick = {}, const std::vector<char>* measured = nullptr);
