@@ -25,21 +25,18 @@ std::string ElementName(TXMLNode element) {
   return id.empty() ? "a " + element.LocalName() + " without an id" : id;
 }
 
-// The move of an element placed by its transform, measured at its local
-// origin D1 and at D1 + (1, 1), all four points in the element's coordinates.
+// The move of an element placed at one point, measured there (D1) and at
+// D1 + (1, 1), all four points in the element's coordinates: the offset and
+// the local turn.
 struct TPlacement {
   T2DVector Offset;
-  double Angle = 0, Scale = 1;
+  double Angle = 0;
 };
 
 TPlacement PlacementOf(T2DVector d1, T2DVector d2, T2DVector e1, T2DVector e2) {
   const T2DVector v1 = d2 - d1, v2 = e2 - e1;
   const double cross = v1.X * v2.Y - v1.Y * v2.X, dot = v1.X * v2.X + v1.Y * v2.Y;
-  TPlacement placement;
-  placement.Offset = e1 - d1;
-  placement.Scale = Length(v2) / Length(v1);
-  placement.Angle = cross == 0 && dot == 0 ? 90 : std::atan2(cross, dot) * Degrees;
-  return placement;
+  return {e1 - d1, cross == 0 && dot == 0 ? 90 : std::atan2(cross, dot) * Degrees};
 }
 
 // Where the points of a path item are, in the order they are morphed.
@@ -340,8 +337,9 @@ void TMorph::Gather(TXMLNode element, TKind kind, std::string_view x, std::strin
       case TKind::Simple: {
         if (!GetNodePosition(element, x, y, first)) return;
         job.Matrix = Placed(element);
-        const T2DVector d1 = X3MatrixVectorMult(job.Matrix, {0, 0});
-        points_.insert(points_.end(), {X3MatrixVectorMult(job.Matrix, first), d1, d1 + T2DVector{1, 1}});
+        // The turn is measured where the element is, not at its origin.
+        const T2DVector d1 = X3MatrixVectorMult(job.Matrix, first);
+        points_.insert(points_.end(), {d1, d1 + T2DVector{1, 1}});
         break;
       }
     }
@@ -408,7 +406,7 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
       case TKind::Simple: {
         const T2DVector position = local(morphed[0]);
         SetNodeVector(element, job.X1, job.Y1, position, 3);
-        const TPlacement p = PlacementOf(local(original[1]), local(original[2]), local(morphed[1]), local(morphed[2]));
+        const TPlacement p = PlacementOf(local(original[0]), local(original[1]), local(morphed[0]), local(morphed[1]));
         AppendMove(element, {}, p.Angle, position);
         break;
       }

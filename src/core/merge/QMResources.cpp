@@ -74,8 +74,7 @@ TXMLNode TResources::ById(const std::string& id) {
 std::string TResources::TileTransform(TXMLNode tile) { return LinkedAttribute(*this, tile, TileTransformName(tile)); }
 
 std::vector<TResourceUse> TResources::UsesUnder(TXMLNode root, const std::vector<std::string>& layers) {
-  Index();
-  std::vector<TResourceUse> uses;
+  std::vector<TResourceUse> uses;  // the index is made at the first reference met
   auto add = [&](TXMLNode user, std::string_view attribute, std::string_view id) {
     const TXMLNode resource = ById(std::string(id));
     if (!resource || resource == user || InsideLayer(resource, layers)) return;
