@@ -212,9 +212,14 @@ TExportRequest ParseExportArgs(const TCommandArgs& args, const TExtraOption& ext
     return args[++i];
   };
   TClashCheck clashes;
+  bool options = true;  // "--" ends them: a file name may begin with "-"
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!arg.starts_with("-")) {
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (!options || !arg.starts_with("-")) {
       if (IsDrawingName(arg) && request.drawings.size() < files.Drawings) {
         request.drawings.push_back(arg);
         continue;

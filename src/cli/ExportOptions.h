@@ -45,7 +45,8 @@ struct TFilesWanted {
   std::size_t Drawings = 0;
 };
 
-// Checks every value; throws TUsageError with what is wrong.
+// Checks every value; throws TUsageError with what is wrong. After "--"
+// every argument is a file name.
 TExportRequest ParseExportArgs(const TCommandArgs& args, const TExtraOption& extra = {}, TFilesWanted files = {});
 // The plot file's name with the extension when no output was named; refuses
 // to replace an existing file without --overwrite, and any output that is

@@ -163,11 +163,19 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err)
                          (std::filesystem::path(request.plotFile).stem().string() + "_Mrg.svg"))
                             .string();
     // An existing output is kept in the backups; only what is no file is refused.
+    const bool overwrite = request.overwrite;
     request.overwrite = true;
     CheckOutputFile(request);
     if (!options.report.empty()) {
+      // The report has no backups: an existing file only with --overwrite,
+      // and never one of the run's own files.
       TExportRequest report = request;
       report.outFile = options.report;
+      report.overwrite = overwrite;
+      for (const std::string& own : {request.drawings.front(), request.outFile})
+        if (SamePath(options.report, own))
+          throw TUsageError("cannot write the report \"" + options.report + "\": it is " +
+                            (own == request.outFile ? "the merged drawing" : "the drawing merged from"));
       CheckOutputFile(report);
     }
   } catch (const TUsageError& error) {

@@ -110,6 +110,15 @@ TEST(CliExport, WritesBesideThePlotAndRefusesToOverwrite) {
   EXPECT_EQ(ReadBytes(svg), "my drawing");
   EXPECT_EQ(RunCli({"export", plot, "--overwrite"}).status, ExitLoaded);
   EXPECT_NE(ReadBytes(svg), "my drawing");
+  // After "--" a name that begins with "-" is a file.
+  const std::string folder = std::filesystem::path(plot).parent_path().string();
+  std::filesystem::copy_file(plot, folder + "/-dash.plt");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  run = RunCli({"export", "-o", "dash.svg", "--", "-dash.plt"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(run.status, ExitLoaded) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/dash.svg"));
 }
 
 TEST(CliExport, RefusesBadValuesAndWritesNothing) {

@@ -77,7 +77,7 @@ TEST(CliMerge, NamesTheLayersItLeavesAndWarpsThoseAskedFor) {
       << left.out;
   EXPECT_NE(ReadBytes(report).find("\"unwarpedLayers\": [{\"id\": \"mine\", \"label\": \"Mine\", \"elements\": 1}]"),
             std::string::npos);
-  TRun warped = RunCli({"merge", files.plot, files.drawing, "--match", "--warp-layer", "mine", "--report", report});
+  TRun warped = RunCli({"merge", files.plot, files.drawing, "--match", "--warp-layer", "mine", "--report", report, "--overwrite"});
   ASSERT_EQ(warped.status, ExitLoaded) << warped.err;
   EXPECT_NE(ReadBytes(report).find("\"unwarpedLayers\": []"), std::string::npos);
   EXPECT_NE(ReadBytes(report).find("\"mine\": 1"), std::string::npos);  // warped like a shape layer
@@ -130,6 +130,13 @@ TEST(CliMerge, RefusesBadUsageAndWritesNothing) {
       {{"merge", files.plot, files.drawing, "--morph", "1,x,0"}, ExitUsage, "\"x\" is not a number"},
       {{"merge", files.plot, files.drawing, "--json"}, ExitUsage, "--json"},
       {{"merge", files.plot, files.drawing, "--report", files.folder}, ExitUsage, "folder"},
+      // A report has no backups: it never replaces a file of the run, nor another without --overwrite.
+      {{"merge", files.plot, files.drawing, "--report", files.drawing, "--overwrite"}, ExitUsage, "the drawing merged from"},
+      {{"merge", files.plot, files.drawing, "--dry-run", "--report", files.drawing}, ExitUsage, "the drawing merged from"},
+      {{"merge", files.plot, files.drawing, "-o", files.folder + "/m.svg", "--report", files.folder + "/./m.svg"},
+       ExitUsage, "the merged drawing"},
+      {{"merge", files.plot, files.drawing, "--report", files.plot, "--overwrite"}, ExitUsage, "input file"},
+      {{"merge", files.plot, files.drawing, "--report", noSvg}, ExitUsage, "give --overwrite"},
       {{"compare", files.plot, files.drawing, "-o", files.folder + "/x.svg"}, ExitUsage, "no merge or output options"},
       {{"merge", files.plot, noSvg}, ExitFailed, "w2d_vectors Missing"},
       {{"merge", files.folder + "/none.plt", files.drawing}, ExitFailed, "none.plt"},
@@ -141,6 +148,8 @@ TEST(CliMerge, RefusesBadUsageAndWritesNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists(files.folder + "/cave_Mrg.svg"));
   EXPECT_FALSE(std::filesystem::exists(files.folder + "/none_Mrg.svg"));
+  EXPECT_FALSE(std::filesystem::exists(files.folder + "/m.svg"));
+  EXPECT_EQ(ReadBytes(noSvg), "<a/>");
 }
 
 TEST(CliCompare, ShowsTheReferenceValuesAndHowTheSurveyChanged) {

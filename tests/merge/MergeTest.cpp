@@ -110,7 +110,7 @@ TEST(Backups, RotateFourLevelsAndKeepTheNewestAsBak1) {
   std::ofstream(file) << "current";
   std::filesystem::permissions(dir + "/map.bak2", std::filesystem::perms::owner_read);
   MultiLevelBackup(file, "bak", 4);
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadBytes(file), "current");  // the file stays at its place until the new one replaces it
   EXPECT_EQ(ReadBytes(dir + "/map.bak1"), "current");
   EXPECT_EQ(ReadBytes(dir + "/map.bak2"), "bak1");
   EXPECT_EQ(ReadBytes(dir + "/map.bak3"), "bak2");

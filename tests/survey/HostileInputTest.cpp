@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "app/AppContext.h"
+#include "dom/FileLibrary.h"
 #include "support/NumberText.h"
 #include "support/SafeFile.h"
 #include "support/TestSupport.h"
@@ -159,6 +164,68 @@ TEST(SafeFile, ATerminatedWriteLeavesNoTemporary) {
       testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), filesBefore);
+}
+
+// A stop between the backups and the rename: the drawing's path still holds
+// the old drawing, and the backup holds it too.
+TEST(SafeFile, AStopBetweenBackupAndRenameLeavesTheOldFileInPlace) {
+  const std::string path = WriteScratchFile("stopped.svg", "old");
+  EXPECT_EXIT(
+      {
+        InstallTemporaryFileCleanup();
+        WriteFileSafely(
+            path, [](std::ostream& out) { out << "new"; },
+            [&] {
+              MultiLevelBackup(path, "bak", 4);
+              std::raise(SIGTERM);
+            });
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(ReadBytes(path.substr(0, path.size() - 4) + ".bak1"), "old");
+}
+
+// Writers of one file at once wait for each other: every result is either
+// the file or one of its backups.
+TEST(SafeFile, ConcurrentWritesOfOneFileLoseNothing) {
+  const std::string path = WriteScratchFile("shared.svg", "first");
+  const std::string stem = path.substr(0, path.size() - 4);
+  {
+    std::vector<std::jthread> writers;
+    for (int n = 0; n < 4; ++n)
+      writers.emplace_back([&, n] {
+        WriteFileSafely(
+            path,
+            [n](std::ostream& out) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              out << "writer " << n;
+            },
+            [&] {
+              MultiLevelBackup(path, "bak", 4);
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            });
+      });
+  }
+  std::set<std::string> kept{ReadBytes(path)};
+  for (int level = 1; level <= 4; ++level) kept.insert(ReadBytes(stem + ".bak" + std::to_string(level)));
+  EXPECT_EQ(kept, (std::set<std::string>{"first", "writer 0", "writer 1", "writer 2", "writer 3"}));
+}
+
+// Through a symbolic link the file it points to is written, and its backup
+// is a copy of the old content, not a second link; long names still fit.
+TEST(SafeFile, WritesThroughLinksAndUnderLongNames) {
+  const std::string target = WriteScratchFile("real.svg", "old");
+  const std::string link = std::filesystem::path(target).parent_path().string() + "/link.svg";
+  std::filesystem::create_symlink(target, link);
+  WriteFileSafely(link, [](std::ostream& out) { out << "new"; }, [&] { MultiLevelBackup(link, "bak", 4); });
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), "new");
+  const std::string backup = link.substr(0, link.size() - 4) + ".bak1";
+  EXPECT_FALSE(std::filesystem::is_symlink(backup));
+  EXPECT_EQ(ReadBytes(backup), "old");
+  const std::string longName = WriteScratchFile(std::string(250, 'n') + ".svg", "");
+  EXPECT_NO_THROW(WriteFileSafely(longName, [](std::ostream& out) { out << "x"; }));
+  EXPECT_EQ(ReadBytes(longName), "x");
 }
 
 }  // namespace

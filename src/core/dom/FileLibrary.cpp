@@ -1,6 +1,8 @@
 #include "FileLibrary.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,17 +33,31 @@ void BackupFile(const std::string& fileName, std::string extension) {
   extension = Dotted(std::move(extension));
   if (!Exists(fileName)) return;
   const std::string backup = WithExtension(fileName, extension);
-  if (Exists(backup)) {
-    MakeWritable(backup);
-    if (std::remove(backup.c_str()) != 0) throw std::runtime_error("Cannot Delete Old Backup File");
+  // The file stays where it is: the backup is a second name for it (a copy
+  // where the file system has no such names), put in place by one rename.
+  const std::string temporary = backup + ".new";
+  std::remove(temporary.c_str());
+  if (linkat(AT_FDCWD, fileName.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    std::error_code error;
+    if (!std::filesystem::copy_file(fileName, temporary, std::filesystem::copy_options::overwrite_existing, error))
+      throw std::runtime_error("Cannot Back Up File: " + error.message());
   }
-  MakeWritable(fileName);
-  if (std::rename(fileName.c_str(), backup.c_str()) != 0) throw std::runtime_error("Cannot Rename File");
+  if (Exists(backup)) MakeWritable(backup);
+  if (std::rename(temporary.c_str(), backup.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw std::runtime_error("Cannot Rename File");
+  }
 }
 
 void MultiLevelBackup(const std::string& fileName, std::string extension, int levels) {
   extension = Dotted(std::move(extension));
-  for (int level = levels; level >= 2; --level)
-    BackupFile(WithExtension(fileName, extension + std::to_string(level - 1)), extension + std::to_string(level));
+  // Each older backup moves up one level in one rename, over the oldest.
+  for (int level = levels; level >= 2; --level) {
+    const std::string from = WithExtension(fileName, extension + std::to_string(level - 1));
+    if (!Exists(from)) continue;
+    const std::string to = WithExtension(fileName, extension + std::to_string(level));
+    if (Exists(to)) MakeWritable(to);
+    if (std::rename(from.c_str(), to.c_str()) != 0) throw std::runtime_error("Cannot Rename File");
+  }
   BackupFile(fileName, extension + "1");
 }

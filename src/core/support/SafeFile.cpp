@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,27 @@ private:
   std::array<char, 1 << 16> buffer_;
 };
 
+// An advisory lock on a folder, held until it goes out of scope; where the
+// file system has no locks the write goes on without.
+class TFolderLock {
+public:
+  TFolderLock() = default;
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  ~TFolderLock() {
+    if (fd_ >= 0) close(fd_);  // which releases the lock
+  }
+  void Lock(const std::filesystem::path& folder) {
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+
+private:
+  int fd_ = -1;
+};
+
 std::runtime_error CannotWrite(const std::string& path, const std::string& reason) {
   return std::runtime_error("Cannot write \"" + path + "\": " + reason);
 }
@@ -110,20 +132,36 @@ std::string RefusedOutput(const std::string& path, const std::string& protectedF
   return {};
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  const std::filesystem::path second = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  return !error && first == second;
+}
+
 void WriteFileSafely(const std::string& path, const std::function<void(std::ostream&)>& write,
                      const std::function<void()>& beforeReplace) {
   if (std::string refused = RefusedOutput(path); !refused.empty()) throw CannotWrite(path, refused);
-  const std::filesystem::path target(path);
+  // Through a symbolic link the file it points to is written.
+  std::error_code absent, resolved;
+  const std::filesystem::path target =
+      std::filesystem::is_symlink(std::filesystem::symlink_status(path, absent))
+          ? std::filesystem::weakly_canonical(path, resolved)
+          : std::filesystem::path(path);
+  if (resolved) throw CannotWrite(path, resolved.message());
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A short name of its own, so that a long file name still has room.
+  std::string temporary = (folder / ".quillmap-XXXXXX").string();
   int fd = mkstemp(temporary.data());
   if (fd < 0) throw CannotWrite(path, std::strerror(errno));
   TTemporaryRegistration registration(temporary);
+  TFolderLock lock;
   try {
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
     mode_t mode = 0666;
-    if (stat(path.c_str(), &old) == 0) {
+    if (stat(target.c_str(), &old) == 0) {
       mode = old.st_mode & 07777;
     } else {
       mode_t mask = umask(0);
@@ -145,8 +183,11 @@ void WriteFileSafely(const std::string& path, const std::function<void(std::ostr
     int closed = close(fd);
     fd = -1;
     if (closed != 0) throw CannotWrite(path, std::strerror(errno));
+    // Runs on one file wait for each other from the backups to the rename,
+    // so that no result and no backup is lost between them.
+    lock.Lock(folder);
     if (beforeReplace) beforeReplace();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw CannotWrite(path, std::strerror(errno));
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) throw CannotWrite(path, std::strerror(errno));
   } catch (const std::exception& error) {
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
