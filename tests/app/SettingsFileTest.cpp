@@ -166,4 +166,38 @@ TEST(RecentFiles, KeepsFiveExistingFilesMostRecentFirst) {
   EXPECT_NE(ReadBytes(ini.Path()).find("Zoom=2"), std::string::npos);
 }
 
+// The suite's shared files keep every line of the other programs byte for
+// byte, and are written only when a value of ours changed.
+TEST(SharedIniFiles, KeepEveryOtherLineAndAreWrittenOnlyOnChange) {
+  const std::string others = "; the viewer's settings\r\nLoose=1\r\nno equals sign here\r\n[Viewer\r\nZoom=2\r\n"
+                             "[Export3D]\r\nCount=1\r\n; a comment in the list\r\nPath0=";
+  const std::string plot = WriteScratchFile("listed.plt", "Z");
+  for (const std::string ending : {"\r\n", ""}) {
+    const std::string text = others + plot + ending;
+    const std::string path = WriteScratchFile("Shared.ini", text);
+    TRecentFiles recent;
+    recent.Load(TIniFile(path));
+    EXPECT_EQ(recent.Paths(), std::vector<std::string>{plot});
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/nonexistent/dir/never-written", path);  // a write would fail
+    TIniFile unchanged(WriteScratchFile("Shared.ini.copy", text));
+    recent.Save(unchanged);  // nothing changed: nothing written
+    EXPECT_EQ(ReadBytes(unchanged.Path()), text);
+    EXPECT_FALSE(unchanged.Changed());
+    const std::string other = WriteScratchFile("other.plt", "Z");
+    recent.Add(other);
+    TIniFile changed(unchanged.Path());
+    recent.Save(changed);
+    EXPECT_EQ(ReadBytes(changed.Path()),
+              "; the viewer's settings\r\nLoose=1\r\nno equals sign here\r\n[Viewer\r\nZoom=2\r\n"
+              "[Export3D]\r\nCount=2\r\n; a comment in the list\r\nPath0=" + other + "\r\nPath1=" + plot + ending +
+                  (ending.empty() ? "\r\n" : ""));
+    std::filesystem::remove(path);
+  }
+  // A count beyond any list reads only what there is.
+  TRecentFiles huge;
+  huge.Load(TIniFile(WriteScratchFile("Huge.ini", "[Export3D]\r\nCount=2147483647\r\nPath0=" + plot + "\r\n")));
+  EXPECT_EQ(huge.Paths(), std::vector<std::string>{plot});
+}
+
 }  // namespace

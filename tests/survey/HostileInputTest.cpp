@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -15,6 +17,9 @@
 
 #include "app/AppContext.h"
 #include "dom/FileLibrary.h"
+#include "dom/XMLDocLibrary.h"
+#include "support/IniFile.h"
+#include "support/MappedFile.h"
 #include "support/NumberText.h"
 #include "support/SafeFile.h"
 #include "support/TestSupport.h"
@@ -84,6 +89,78 @@ TEST(HostileInput, AFolderIsNoPlotFile) {
     EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
   }
   EXPECT_FALSE(plot.FileLoaded);
+}
+
+// A pipe or a device in the place of a file would block the reader or never
+// end: every reader refuses it before opening it.
+TEST(HostileInput, PipesAndDevicesAreNoFiles) {
+  const std::string folder = std::filesystem::path(WriteScratchFile("any.plt", "")).parent_path().string();
+  const std::string fifo = folder + "/pipe.svg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = folder + "/zero.svg";
+  std::filesystem::create_symlink("/dev/zero", device);
+  for (const std::string& file : {fifo, device}) {
+    TRecordingUserInterface ui;
+    TPlotState plot;
+    EXPECT_THROW(OpenAndReadPlot(plot, file, ui), std::runtime_error) << file;
+    try {
+      TMappedFile mapped(file);
+      ADD_FAILURE() << file << " was read";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open \"" + file + "\": it is not a regular file");
+    }
+    TIniFile ini(file);  // as no file: nothing read, nothing blocked
+    EXPECT_FALSE(ini.Read("Export3D", "Count"));
+  }
+}
+
+// Documents made to exhaust the parser end in an error naming what is wrong.
+TEST(HostileInput, HostileXMLIsRefusedWithItsReason) {
+  std::string entities = "<!ENTITY a0 \"lollollollollol\">";
+  for (int i = 1; i <= 9; ++i) {
+    entities += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) entities += "&a" + std::to_string(i - 1) + ";";
+    entities += "\">";
+  }
+  std::string attributes;
+  for (int i = 0; i <= MaxAttributes; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+  const int deep = 100000;
+  const struct {
+    std::string text;
+    const char* saying;
+  } cases[] = {
+      {"<svg>" + std::string(deep * 3, ' ').replace(0, std::string::npos, [&] {
+         std::string open;
+         for (int i = 0; i < deep; ++i) open += "<g>";
+         return open;
+       }()) + "</svg>",
+       "elements nested deeper than 2000 levels"},
+      {"<!DOCTYPE svg [" + entities + "]><svg><g style=\"&a9;\"/></svg>", "entities expand to far more text"},
+      {"<svg><g" + attributes + "/></svg>", "more than 10000 attributes"},
+  };
+  for (const auto& c : cases) {
+    TXMLDocument doc;
+    try {
+      doc.Parse(c.text, "hostile.svg");
+      ADD_FAILURE() << c.saying << ": parsed";
+    } catch (const TXMLParseError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.saying), std::string::npos) << error.what();
+    }
+  }
+  // In a text the nesting is kept, and the text is read one level deep.
+  TXMLDocument laughs;
+  ASSERT_NO_THROW(laughs.Parse("<!DOCTYPE svg [" + entities + "]><svg><text>&a9;</text></svg>", "laughs.svg"));
+  std::string once;
+  for (int k = 0; k < 10; ++k) once += "&a8;";
+  EXPECT_EQ(XMLFindNode(laughs, "text").TextContent(), once);
+  // Up to the limits a document reads, and an entity's text is given once.
+  std::string nested = "<!DOCTYPE svg [<!ENTITY in \"inner\"><!ENTITY out \"[&in;]\">]><svg>";
+  for (int i = 0; i < MaxElementDepth - 2; ++i) nested += "<g>";
+  nested += "<text>&out;</text>";
+  for (int i = 0; i < MaxElementDepth - 2; ++i) nested += "</g>";
+  TXMLDocument doc;
+  ASSERT_NO_THROW(doc.Parse(nested + "</svg>", "deep.svg"));
+  EXPECT_EQ(XMLFindNode(doc, "text").TextContent(), "[&in;]");
 }
 
 TEST(HostileInput, DrawingsOfExtremeCavesAreBoundedAndFinite) {

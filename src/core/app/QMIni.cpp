@@ -29,6 +29,8 @@ constexpr TDefaultKey DefaultKeys[] = {
 };
 
 constexpr const char* RecentSection = "Export3D";
+// The most entries of the list that are read or tidied, whatever its count says.
+constexpr int MaxListed = 100;
 
 }  // namespace
 
@@ -95,17 +97,20 @@ std::string TRecentFiles::Caption(std::size_t index) const {
 
 void TRecentFiles::Load(const TIniFile& file) {
   paths_.clear();
-  const int count = file.ReadInteger(RecentSection, "Count", 0);
+  // A count beyond any list (2147483647) reads no more than there can be.
+  const int count = std::min(file.ReadInteger(RecentSection, "Count", 0), MaxListed);
   // Each path goes to the bottom; one already listed is not listed again.
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count && paths_.size() < Limit; ++i)
     if (const auto path = file.Read(RecentSection, "Path" + std::to_string(i)); path && !path->empty())
       if (std::find(paths_.begin(), paths_.end(), *path) == paths_.end() && paths_.size() < Limit)
         paths_.push_back(*path);
 }
 
 void TRecentFiles::Save(TIniFile& file) const {
-  file.EraseSection(RecentSection);
+  // Edits in place: a list as it was leaves the shared file untouched.
+  const int listed = std::min(file.ReadInteger(RecentSection, "Count", 0), MaxListed);
   file.WriteInteger(RecentSection, "Count", static_cast<int>(paths_.size()));
   for (std::size_t i = 0; i < paths_.size(); ++i) file.Write(RecentSection, "Path" + std::to_string(i), paths_[i]);
+  for (int i = static_cast<int>(paths_.size()); i < listed; ++i) file.EraseKey(RecentSection, "Path" + std::to_string(i));
   file.Save();
 }

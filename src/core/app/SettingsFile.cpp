@@ -1,8 +1,6 @@
 #include "SettingsFile.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 
 #include "AppContext.h"
 #include "dom/XMLDocLibrary.h"
+#include "support/MappedFile.h"
 #include "support/NumberText.h"
 #include "support/TextMatch.h"
 
@@ -215,11 +214,9 @@ void SaveCaveTreeXML(TAppContext& app, const std::string& fileName) {
 void LoadCaveTreeFromFile(TAppContext& app, const std::string& fileName,
                           const std::function<void(int position, int total)>& progress) {
   try {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot be opened");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const TMappedFile file(fileName);
     TXMLDocument doc;
-    if (!text.empty()) doc.Parse(text, fileName);
+    if (!file.Bytes().empty()) doc.Parse(file.Bytes(), fileName);
     if (doc.Empty()) throw std::runtime_error("Empty Information File");
     if (const TXMLNode map = XMLFindNode(doc, "MapSettings"))
       ApplyMapSettings(app.Settings, app.Projection.BaseScale, ReadMapSettings(map, GatherMapSettings(app.Settings)));

@@ -172,13 +172,6 @@ void GetNodeAncestors(TNodeArray& list, TXMLNode node) {
   for (; node; node = node.Parent()) list.push_back(node);
 }
 
-TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope, bool intoChildren) {
-  if (TXMLNode child = intoChildren ? node.FirstChild() : TXMLNode()) return child;
-  for (; node && node != scope; node = node.Parent())
-    if (TXMLNode next = node.NextSibling()) return next;
-  return {};
-}
-
 bool GetChildNodeValue(TXMLNode node, std::string_view typeName, std::string& value) {
   TXMLNode child = node.FirstChild();
   if (!child || !child.LocalNameIs(typeName))

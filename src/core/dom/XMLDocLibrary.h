@@ -50,10 +50,6 @@ TXMLNode XMLFindNodeByType(const TXMLDocument& document, TXMLNodeType type, std:
 
 // The node, its parent and so on up to the document node, innermost first.
 void GetNodeAncestors(TNodeArray& list, TXMLNode node);
-// The node after node in document order inside scope (its descendants);
-// none after the last; past node's descendants when not intoChildren. A
-// walk without recursion, for trees of any depth.
-TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope, bool intoChildren = true);
 
 // Typed values: an element Tag whose first child is one element named after
 // the type ("Boolean", "Float", "Vector2D", "Vector3D") holding the text.

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -233,6 +234,59 @@ std::vector<xmlNodePtr> KeepTextsUnindented(xmlDocPtr doc) {
   return added;
 }
 
+// What a parse keeps besides the tree: its first error, and the counts
+// that stop a hostile document.
+struct TParseGuard {
+  std::string Message;
+  int Line = 0;
+  bool Refused = false;
+  startElementNsSAX2Func StartElement = nullptr;
+  getEntitySAXFunc GetEntity = nullptr;
+  std::uint64_t EntityLookups = 0, EntityBytes = 0;
+};
+
+void Refuse(xmlParserCtxtPtr parser, const std::string& why) {
+  auto* guard = static_cast<TParseGuard*>(parser->_private);
+  if (!guard->Refused) {
+    guard->Message = why;
+    guard->Line = parser->input ? parser->input->line : 0;
+    guard->Refused = true;
+  }
+  xmlStopParser(parser);
+}
+
+void GuardedStartElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                         int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                         const xmlChar** attributes) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  if (parser->nameNr > MaxElementDepth)
+    return Refuse(parser, "elements nested deeper than " + std::to_string(MaxElementDepth) + " levels");
+  if (attributeCount > MaxAttributes)
+    return Refuse(parser, "an element with more than " + std::to_string(MaxAttributes) + " attributes");
+  static_cast<TParseGuard*>(parser->_private)
+      ->StartElement(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted, attributes);
+}
+
+// Every look-up of an entity is one expansion of it: many more than the
+// document has bytes, or more text than a few times its size, is an
+// expansion attack (entities nested in entities), never a drawing.
+xmlEntityPtr GuardedGetEntity(void* context, const xmlChar* name) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  auto* guard = static_cast<TParseGuard*>(parser->_private);
+  xmlEntityPtr entity = guard->GetEntity(context, name);
+  ++guard->EntityLookups;
+  if (entity && entity->content) guard->EntityBytes += static_cast<std::uint64_t>(entity->length);
+  const std::uint64_t read =
+      parser->input ? static_cast<std::uint64_t>(parser->input->consumed) +
+                          static_cast<std::uint64_t>(parser->input->cur - parser->input->base)
+                    : 0;
+  if (guard->EntityLookups > MaxEntityLookups + read || guard->EntityBytes > MaxEntityBytes + 8 * read) {
+    Refuse(parser, "its entities expand to far more text than the file holds");
+    return nullptr;
+  }
+  return entity;
+}
+
 // Whether libxml2's own children of this node are children in the DOM: an
 // entity reference's are its entity's declaration, not content.
 bool HasDomChildren(xmlNodePtr node) {
@@ -437,10 +491,31 @@ std::string TXMLNode::Value() const {
   }
 }
 
+TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope, bool intoChildren) {
+  if (TXMLNode child = intoChildren ? node.FirstChild() : TXMLNode()) return child;
+  for (; node && node != scope; node = node.Parent())
+    if (TXMLNode next = node.NextSibling()) return next;
+  return {};
+}
+
 std::string TXMLNode::TextContent() const {
   if (!node_) return {};
-  std::unique_ptr<xmlChar, TXmlFree> content(xmlNodeGetContent(node_));
-  return Text(content.get());
+  if (node_->type != XML_ELEMENT_NODE && node_->type != XML_DOCUMENT_NODE) {
+    std::unique_ptr<xmlChar, TXmlFree> content(xmlNodeGetContent(node_));
+    return Text(content.get());
+  }
+  // An entity reference gives its entity's text once, as an attribute's
+  // does: entities nested in entities are not expanded without end.
+  std::string text;
+  for (TXMLNode node = NextNodeWithin(*this, *this); node; node = NextNodeWithin(node, *this)) {
+    const xmlNodePtr raw = node.Raw();
+    if (raw->type == XML_TEXT_NODE || raw->type == XML_CDATA_SECTION_NODE) {
+      text += Text(raw->content);
+    } else if (raw->type == XML_ENTITY_REF_NODE) {
+      if (xmlEntityPtr entity = xmlGetDocEntity(raw->doc, raw->name)) text += Text(entity->content);
+    }
+  }
+  return text;
 }
 
 void TXMLNode::SetText(std::string_view text) {
@@ -586,26 +661,27 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
     context->str_xml_ns = xmlDictLookup(names, XML_XML_NAMESPACE, 36);
   }
   // The first error says where the document breaks; later ones follow from it.
-  std::string firstError;
-  int firstLine = 0;
-  struct TFirstError {
-    std::string* Message;
-    int* Line;
-  } first{&firstError, &firstLine};
-  context->_private = &first;
+  TParseGuard guard;
+  guard.StartElement = context->sax->startElementNs;
+  guard.GetEntity = context->sax->getEntity;
+  context->_private = &guard;
   context->sax->serror = [](void* data, xmlErrorPtr error) {
     auto* parser = static_cast<xmlParserCtxtPtr>(data);
-    auto* record = static_cast<TFirstError*>(parser->_private);
-    if (!record || !record->Message->empty() || !error || error->level < XML_ERR_ERROR ||
+    auto* record = static_cast<TParseGuard*>(parser->_private);
+    if (!record || !record->Message.empty() || !error || error->level < XML_ERR_ERROR ||
         error->domain == XML_FROM_NAMESPACE)
       return;  // an undeclared prefix does not stop the parse
-    *record->Message = error->message ? error->message : "not well-formed";
-    *record->Line = error->line;
+    record->Message = error->message ? error->message : "not well-formed";
+    record->Line = error->line;
   };
   constexpr int options =
       XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   // Whitespace-only text between elements is dropped, except inside a text.
   context->sax->ignorableWhitespace = KeepWhitespaceInText;
+  // The huge-input option lifts libxml2's own limits of depth and entity
+  // expansion: ours stand in for them.
+  context->sax->startElementNs = GuardedStartElement;
+  context->sax->getEntity = GuardedGetEntity;
   const std::string url(name);
   xmlDocPtr doc = xmlCtxtReadIO(
       context.get(),
@@ -613,12 +689,12 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
         return static_cast<int>((*static_cast<const TTextSource*>(source))(buffer, static_cast<std::size_t>(length)));
       },
       nullptr, const_cast<TTextSource*>(&read), url.c_str(), nullptr, options);
-  if (!doc || !context->wellFormed) {
+  if (!doc || !context->wellFormed || guard.Refused) {
     FreeDocument(doc);
-    std::string message = firstError.empty() ? "not well-formed" : firstError;
+    std::string message = guard.Message.empty() ? "not well-formed" : guard.Message;
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    throw TXMLParseError("XML parse error in " + url + (firstLine > 0 ? " at line " + std::to_string(firstLine) : "") +
-                         ": " + message);
+    throw TXMLParseError("XML parse error in " + url +
+                         (guard.Line > 0 ? " at line " + std::to_string(guard.Line) : "") + ": " + message);
   }
   doc_ = doc;
 }

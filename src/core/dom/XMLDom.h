@@ -5,7 +5,11 @@
 //
 // - Documents are parsed from text with libxml2's huge-input option and
 //   without any network or external-entity loading: a DOCTYPE that names an
-//   outside file or URL is never fetched.
+//   outside file or URL is never fetched. A hostile document ends in a parse
+//   error within bounded time and memory: elements nested deeper than
+//   MaxElementDepth, an element with more than MaxAttributes attributes,
+//   and entities that expand to far more than the file holds (see
+//   MaxEntityLookups, MaxEntityBytes) are refused.
 // - Whitespace-only text between elements is dropped; entity references and
 //   the internal DTD subset are kept, so serializing and parsing again gives
 //   the same document, references included.
@@ -18,6 +22,7 @@
 //   attribute whose prefix is declared nowhere declares it on the root for
 //   the known editor namespaces.
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -28,6 +33,12 @@
 
 struct _xmlNode;
 struct _xmlDoc;
+
+constexpr int MaxElementDepth = 2000;
+constexpr int MaxAttributes = 10000;
+// Entity expansions allowed besides one per byte read, and expanded text
+// besides eight bytes per byte read.
+constexpr std::uint64_t MaxEntityLookups = 100000, MaxEntityBytes = 16u << 20;
 
 // The W3C DOM node-type codes; Any (0) matches every type in searches.
 enum TXMLNodeType : int {
@@ -107,6 +118,11 @@ public:
 private:
   _xmlNode* node_ = nullptr;
 };
+
+// The node after node in document order inside scope (its descendants);
+// none after the last; past node's descendants when not intoChildren. A
+// walk without recursion, for trees of any depth.
+TXMLNode NextNodeWithin(TXMLNode node, TXMLNode scope, bool intoChildren = true);
 
 // A parse that failed: the parser's message with the line.
 class TXMLParseError : public std::runtime_error {

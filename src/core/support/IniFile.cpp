@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "MappedFile.h"
 #include "NumberText.h"
 #include "SafeFile.h"
 #include "TextMatch.h"
@@ -18,35 +20,59 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
+// A section header: "[Name]" alone on its line.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  const std::string_view text = Trimmed(line);
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') return text.substr(1, text.size() - 2);
+  return std::nullopt;
+}
+
+// A line that begins a section, well formed or not: what follows it is not
+// the section before.
+bool BeginsSection(std::string_view line) { return Trimmed(line).starts_with('['); }
+
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
+  // A pipe or a device in the place of the file would never end: no file.
+  if (!RefusedInput(path_).empty()) return;
   std::ifstream in(path_, std::ios::binary);
-  std::string line;
-  while (in && std::getline(in, line)) {
-    const std::string_view text = Trimmed(line);
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-      sections_.push_back({std::string(text.substr(1, text.size() - 2)), {}});
-    } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos && !sections_.empty()) {
-      sections_.back().Keys.emplace_back(std::string(Trimmed(text.substr(0, equals))),
-                                         std::string(Trimmed(text.substr(equals + 1))));
-    }
+  if (!in) return;
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (text.empty()) return;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines_.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
   }
+  endsWithNewline_ = text.back() == '\n';
+  newline_ = !lines_.empty() && lines_.front().ends_with('\r') ? "\r" : "";
 }
 
-TIniFile::TSection* TIniFile::Find(std::string_view section) {
-  for (TSection& s : sections_)
-    if (SameIgnoringCase(s.Name, section)) return &s;
-  return nullptr;
-}
-
-const TIniFile::TSection* TIniFile::Find(std::string_view section) const {
-  return const_cast<TIniFile*>(this)->Find(section);
+TIniFile::TPlace TIniFile::Find(std::string_view section, std::string_view key) const {
+  TPlace place;
+  bool inside = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (BeginsSection(lines_[i])) {
+      if (place.Header) break;  // the section ends; the first of its name counts
+      const std::optional<std::string_view> name = HeaderName(lines_[i]);
+      inside = name && SameIgnoringCase(*name, section);
+      if (inside) place.Header = place.End = i;
+      continue;
+    }
+    if (!inside) continue;
+    const std::string_view text = Trimmed(lines_[i]);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    place.End = i;
+    if (!place.Key && SameIgnoringCase(Trimmed(text.substr(0, equals)), key)) place.Key = i;
+  }
+  return place;
 }
 
 std::optional<std::string> TIniFile::Read(std::string_view section, std::string_view key) const {
-  if (const TSection* s = Find(section))
-    for (const auto& [name, value] : s->Keys)
-      if (SameIgnoringCase(name, key)) return value;
-  return std::nullopt;
+  const TPlace place = Find(section, key);
+  if (!place.Key) return std::nullopt;
+  const std::string_view text = Trimmed(lines_[*place.Key]);
+  return std::string(Trimmed(text.substr(text.find('=') + 1)));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, const std::string& fallback) const {
@@ -70,14 +96,29 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool fal
 }
 
 void TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-  TSection* s = Find(section);
-  if (!s) s = &sections_.emplace_back(TSection{std::string(section), {}});
-  for (auto& [name, old] : s->Keys)
-    if (SameIgnoringCase(name, key)) {
-      old = value;
-      return;
+  const TPlace place = Find(section, key);
+  if (place.Key) {
+    std::string& line = lines_[*place.Key];
+    const std::string_view text = Trimmed(line);
+    if (Trimmed(text.substr(text.find('=') + 1)) == value) return;
+    // The key keeps its spelling, its place and its line's end; only its value changes.
+    const bool carriageReturn = line.ends_with('\r');
+    line = std::string(Trimmed(text.substr(0, text.find('=')))) + "=" + std::string(value) + (carriageReturn ? "\r" : "");
+  } else if (place.Header) {
+    const std::size_t at = *place.End + 1;
+    if (at == lines_.size() && !endsWithNewline_) {
+      if (!lines_.back().ends_with('\r')) lines_.back() += newline_;
+      endsWithNewline_ = true;
     }
-  s->Keys.emplace_back(std::string(key), std::string(value));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(key) + "=" + std::string(value) + newline_);
+  } else {
+    if (!endsWithNewline_ && !lines_.empty()) lines_.back() += newline_;
+    if (!lines_.empty() && !Trimmed(lines_.back()).empty()) lines_.push_back(newline_);
+    lines_.push_back("[" + std::string(section) + "]" + newline_);
+    lines_.push_back(std::string(key) + "=" + std::string(value) + newline_);
+    endsWithNewline_ = true;
+  }
+  changed_ = true;
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -92,19 +133,31 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
   Write(section, key, value ? "1" : "0");
 }
 
+void TIniFile::EraseKey(std::string_view section, std::string_view key) {
+  if (const TPlace place = Find(section, key); place.Key) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*place.Key));
+    changed_ = true;
+  }
+}
+
 void TIniFile::EraseSection(std::string_view section) {
-  std::erase_if(sections_, [&](const TSection& s) { return SameIgnoringCase(s.Name, section); });
+  const TPlace place = Find(section, {});
+  if (!place.Header) return;
+  std::size_t end = *place.Header + 1;
+  while (end < lines_.size() && !BeginsSection(lines_[end])) ++end;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*place.Header), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  changed_ = true;
 }
 
 void TIniFile::Save() const {
+  if (!changed_) return;
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   WriteFileSafely(path_, [&](std::ostream& out) {
-    for (const TSection& s : sections_) {
-      out << '[' << s.Name << "]\r\n";
-      for (const auto& [name, value] : s.Keys) out << name << '=' << value << "\r\n";
-      out << "\r\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      out << lines_[i];
+      if (i + 1 < lines_.size() || endsWithNewline_) out << '\n';
     }
   });
 }

@@ -1,13 +1,14 @@
 #pragma once
 // INI files as other programs of the suite keep them: "[Section]" headers
 // and "Key=Value" lines, names compared without regard to letter case.
-// Everything read is kept, so that writing our keys leaves the others'.
-// Numbers use "." whatever the locale.
+// The file is kept line by line and our writes are edits of single lines,
+// so that every other line (comments, keys before the first section, lines
+// without "=", sections that are not well formed) stays byte for byte; and
+// it is saved only when a value changed. Numbers use "." whatever the locale.
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -29,20 +30,25 @@ public:
   // General format, up to 15 significant digits.
   void WriteFloat(std::string_view section, std::string_view key, double value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
+  void EraseKey(std::string_view section, std::string_view key);
   void EraseSection(std::string_view section);
+  bool Changed() const { return changed_; }
 
-  // Writes the file beside its place and renames it there, its folders
-  // made when missing; throws naming the file.
+  // When a value changed: writes the file beside its place and renames it
+  // there, its folders made when missing; throws naming the file.
   void Save() const;
 
 private:
-  struct TSection {
-    std::string Name;
-    std::vector<std::pair<std::string, std::string>> Keys;
+  // The lines of the section's header and of its last key (or the header),
+  // or none; the line of the key in it.
+  struct TPlace {
+    std::optional<std::size_t> Header, End, Key;
   };
-  TSection* Find(std::string_view section);
-  const TSection* Find(std::string_view section) const;
+  TPlace Find(std::string_view section, std::string_view key) const;
 
   std::string path_;
-  std::vector<TSection> sections_;
+  std::vector<std::string> lines_;  // as read, each with its "\r" when it had one
+  bool endsWithNewline_ = true;
+  std::string newline_ = "\r";     // what the file's lines end with before "\n"
+  bool changed_ = false;
 };

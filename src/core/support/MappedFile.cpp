@@ -17,8 +17,18 @@ std::runtime_error CannotOpen(const std::string& fileName, int error) {
 
 }  // namespace
 
+std::string RefusedInput(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return {};
+  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  return {};
+}
+
 TMappedFile::TMappedFile(const std::string& fileName) {
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (std::string refused = RefusedInput(fileName); !refused.empty())
+    throw std::runtime_error("Cannot open \"" + fileName + "\": " + refused);
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw CannotOpen(fileName, errno);
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {

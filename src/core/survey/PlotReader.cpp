@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "PlotText.h"
+#include "support/MappedFile.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +22,8 @@ struct TFileCloser {
 using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 
 TFileHandle OpenForReading(const std::string& fileName) {
+  if (std::string refused = RefusedInput(fileName); !refused.empty())
+    throw std::runtime_error("Cannot open \"" + fileName + "\": " + refused);
   TFileHandle file(std::fopen(fileName.c_str(), "rb"));
   if (!file) throw std::runtime_error("Cannot open \"" + fileName + "\": " + std::strerror(errno));
   // A folder opens, and then reads as an empty plot.
