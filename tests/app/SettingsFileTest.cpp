@@ -105,6 +105,16 @@ TEST_F(TSettingsFileFixture, RefusesBadFilesNamingThemAndApplyingNothing) {
        "</PaperSize></MapSettings></SVGSettings>",
        "\"1;2\" is not a vector of 2"},
       {"<SVGSettings><MapSettings>", "does not parse"},
+      // Values beyond what the window allows are refused before any arithmetic.
+      {"<SVGSettings><MapSettings><ViewAngle><Float>10</Float></ViewAngle></MapSettings><CheckBoxes>"
+       "<Range Name=\"Pools\"><FeatureInfo><Digits>400</Digits></FeatureInfo></Range></CheckBoxes></SVGSettings>",
+       "Digits: \"400\" is not from 0 to 15"},
+      {"<SVGSettings><CheckBoxes><Range Name=\"Pools\"><FeatureInfo><SizeLow>2147483648</SizeLow></FeatureInfo></Range>"
+       "</CheckBoxes><MapSettings><ViewAngle><Float>10</Float></ViewAngle></MapSettings></SVGSettings>",
+       "SizeLow: \"2147483648\" is not from 1 to 1000"},
+      {"<SVGSettings><MapSettings><ViewAngle><Float>10</Float></ViewAngle></MapSettings><CheckBoxes>"
+       "<Range Name=\"Pools\"><FeatureInfo><FontColor>1e308</FontColor></FeatureInfo></Range></CheckBoxes></SVGSettings>",
+       "\"1e308\" is not a valid integer value"},
   };
   for (const auto& bad : cases) {
     const std::string file = WriteScratchFile("bad.vmsf", bad.content);
@@ -119,6 +129,7 @@ TEST_F(TSettingsFileFixture, RefusesBadFilesNamingThemAndApplyingNothing) {
       }
     }
     EXPECT_EQ(app.Settings.Value(S::Yaw), SpecOf(S::Yaw).Default);  // the yaw of 10 never applied
+    EXPECT_EQ(app.Plot.SurveyArray[2].Attributes.FeatureInfo.Digits, TFeatureInfo().Digits);
   }
 }
 

@@ -1,10 +1,13 @@
 #include "SettingsFile.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "AppContext.h"
 #include "dom/XMLDocLibrary.h"
@@ -125,9 +128,19 @@ void WriteFeatureInfo(TXMLNode parent, const TFeatureInfo& info) {
 
 std::int64_t Whole(const std::string& text) {
   const std::optional<double> value = ParseReal(text);
-  if (!value || *value != static_cast<double>(static_cast<std::int64_t>(*value)))
+  // The range is checked before the cast: 1e308 is no 64-bit integer.
+  if (!value || std::abs(*value) > 9e15 || *value != std::floor(*value))
     throw std::runtime_error("\"" + text + "\" is not a valid integer value");
   return static_cast<std::int64_t>(*value);
+}
+
+// A whole number within the range the window's Properties dialog allows.
+std::int64_t WholeIn(const std::string& text, std::string_view field, std::int64_t min, std::int64_t max) {
+  const std::int64_t value = Whole(text);
+  if (value < min || value > max)
+    throw std::runtime_error(std::string(field) + ": \"" + text + "\" is not from " + std::to_string(min) + " to " +
+                             std::to_string(max));
+  return value;
 }
 
 TFeatureInfo ReadFeatureInfo(TXMLNode element, TFeatureInfo info) {
@@ -138,13 +151,13 @@ TFeatureInfo ReadFeatureInfo(TXMLNode element, TFeatureInfo info) {
   };
   if (auto text = field("FontFace")) info.FontFace.Assign(Utf8ToLatin1(*text));
   if (auto text = field("LabelFeatures")) info.LabelFeatures = *text == "True";
-  if (auto text = field("FontColor")) info.FontColor = static_cast<TColor>(Whole(*text));
+  if (auto text = field("FontColor")) info.FontColor = static_cast<TColor>(WholeIn(*text, "FontColor", 0, 0xFFFFFF));
   if (auto text = field("NumberMode")) info.NumberMode = Whole(*text) == 0 ? nmSymbol : nmNumber;
-  if (auto text = field("SizeLow")) info.SizeLow = static_cast<std::int32_t>(Whole(*text));
-  if (auto text = field("SizeHigh")) info.SizeHigh = static_cast<std::int32_t>(Whole(*text));
+  if (auto text = field("SizeLow")) info.SizeLow = static_cast<std::int32_t>(WholeIn(*text, "SizeLow", 1, 1000));
+  if (auto text = field("SizeHigh")) info.SizeHigh = static_cast<std::int32_t>(WholeIn(*text, "SizeHigh", 1, 1000));
   if (auto text = field("NumberFormat")) info.NumberFormat = Whole(*text) == 0 ? nfStandard : nfScientific;
-  if (auto text = field("Digits")) info.Digits = static_cast<std::int32_t>(Whole(*text));
-  if (auto text = field("Symbol")) info.Symbol = static_cast<std::uint8_t>(Whole(*text));
+  if (auto text = field("Digits")) info.Digits = static_cast<std::int32_t>(WholeIn(*text, "Digits", 0, 15));
+  if (auto text = field("Symbol")) info.Symbol = static_cast<std::uint8_t>(WholeIn(*text, "Symbol", 0, 255));
   return info;
 }
 
@@ -184,19 +197,21 @@ void ApplyCheckBoxes(const TXMLDocument& doc, TSurveyTree& tree, const std::func
   if (progress) progress(100, 100);
 }
 
-void ApplyFeatureSettings(const TXMLDocument& doc, TPlotState& plot) {
+// The feature settings of the file for the plot's feature and range
+// surveys, by survey index: read whole, and so checked, before any applies.
+std::vector<std::pair<int, TFeatureInfo>> ReadFeatureSettings(const TXMLDocument& doc, const TPlotState& plot) {
+  std::vector<std::pair<int, TFeatureInfo>> settings;
   const TXMLNode boxes = XMLFindNode(doc, "CheckBoxes");
-  if (!boxes) return;
+  if (!boxes) return settings;
   for (int index = 0; index < plot.SurveyArray.Count(); ++index) {
-    TSurveyID survey = plot.SurveyArray.Get(index);
+    const TSurveyID survey = plot.SurveyArray.Get(index);
     if (survey.SurveyType == stSurvey) continue;
     const TXMLNode element = XMLFindSubNode(boxes, survey.SurveyType == stFeature ? "Feature" : "Range", "Name",
                                          Latin1ToUtf8(survey.Name.Str()));
     const TXMLNode info = element ? XMLFindSubNode(element, "FeatureInfo") : TXMLNode();
-    if (!info) continue;
-    survey.Attributes.FeatureInfo = ReadFeatureInfo(info, survey.Attributes.FeatureInfo);
-    plot.SurveyArray.Put(index, survey);
+    if (info) settings.emplace_back(index, ReadFeatureInfo(info, survey.Attributes.FeatureInfo));
   }
+  return settings;
 }
 
 }  // namespace
@@ -218,11 +233,19 @@ void LoadCaveTreeFromFile(TAppContext& app, const std::string& fileName,
     TXMLDocument doc;
     if (!file.Bytes().empty()) doc.Parse(file.Bytes(), fileName);
     if (doc.Empty()) throw std::runtime_error("Empty Information File");
-    if (const TXMLNode map = XMLFindNode(doc, "MapSettings"))
-      ApplyMapSettings(app.Settings, app.Projection.BaseScale, ReadMapSettings(map, GatherMapSettings(app.Settings)));
+    const TXMLNode map = XMLFindNode(doc, "MapSettings");
+    const TMapSettings settings = map ? ReadMapSettings(map, GatherMapSettings(app.Settings)) : TMapSettings{};
+    const std::vector<std::pair<int, TFeatureInfo>> features =
+        app.Plot.FileLoaded ? ReadFeatureSettings(doc, app.Plot) : std::vector<std::pair<int, TFeatureInfo>>{};
+    // Everything read and checked: now it applies.
+    if (map) ApplyMapSettings(app.Settings, app.Projection.BaseScale, settings);
     if (app.Plot.FileLoaded) {
       ApplyCheckBoxes(doc, app.Tree, progress);
-      ApplyFeatureSettings(doc, app.Plot);
+      for (const auto& [index, info] : features) {
+        TSurveyID survey = app.Plot.SurveyArray.Get(index);
+        survey.Attributes.FeatureInfo = info;
+        app.Plot.SurveyArray.Put(index, survey);
+      }
     }
     app.UpdatePlot();
   } catch (const std::exception& error) {

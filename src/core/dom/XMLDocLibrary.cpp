@@ -212,6 +212,7 @@ std::string VectorNumberText(double value) {
   if (!std::isfinite(value)) return FormatFixed(value, 0);  // which refuses it
   char buffer[400];
   const double magnitude = std::abs(value);
+  // The shortest text that reads back exactly always fits the buffer.
   if (value == 0 || (magnitude >= 1e-5 && magnitude < 1e18))
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
   // Scientific, the exponent written with a sign and at least four digits.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "support/NumberText.h"
 
@@ -10,7 +11,9 @@ namespace {
 
 std::string ScientificText(double value, int digits) {
   char buffer[64];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, std::max(digits - 1, 0)).ptr;
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, std::clamp(digits - 1, 0, 16));
+  if (error != std::errc()) throw std::domain_error("a number does not fit its text (" + FormatShortest(value) + ")");
   std::string text(buffer, end);
   std::size_t e = text.find('e');
   std::string exponent = text.substr(e + 2);
@@ -31,7 +34,8 @@ std::string FeatureValueText(double value, const TFeatureInfo& feature) {
 int FeatureSymbolSize(const TPlotVector& point, const TFeatureInfo& feature) {
   double low = point.Down, range = point.Up - point.Down;
   if (range == 0) range = 1;
-  double size = (feature.SizeHigh - feature.SizeLow) * (point.Right - low) / range + feature.SizeLow;
+  const double sizeLow = feature.SizeLow, sizeHigh = feature.SizeHigh;  // no int arithmetic to overflow
+  double size = (sizeHigh - sizeLow) * (point.Right - low) / range + sizeLow;
   // Far-out values make no symbol larger than a sheet, and no size an int cannot hold.
   return static_cast<int>(std::clamp(std::isfinite(size) ? size : 0.0, -MaxSymbolSize, MaxSymbolSize));
 }

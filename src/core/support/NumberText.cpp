@@ -49,7 +49,8 @@ std::optional<double> ParseShortDecimal(std::string_view text) {
 template <typename T, typename... Format>
 std::string FormatWith(T value, Format... format) {
   char buffer[400];  // room for any double in fixed notation
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  if (result.ec != std::errc()) throw std::domain_error("a number does not fit its text");
   return std::string(buffer, result.ptr);
 }
 
@@ -83,12 +84,14 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 void AppendFixed(std::string& out, double value, int decimals) {
   // Every number of every file passes here: none may say NaN or infinity.
   if (!std::isfinite(value)) throw std::domain_error("a number to be written is not finite (" + FormatShortest(value) + ")");
-  char buffer[400];  // room for any double in fixed notation
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
-  const char* begin = buffer;
+  char buffer[400];  // room for any double in fixed notation, with the decimals a file can want
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (error != std::errc() || decimals < 0)
+    throw std::domain_error("a number does not fit its text (" + std::to_string(decimals) + " decimals)");
+  const char *begin = buffer, *last = end;
   // "-0.00" says nothing that "0.00" does not.
-  if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
-  out.append(begin, end);
+  if (*begin == '-' && std::none_of(begin + 1, last, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
+  out.append(begin, last);
 }
 
 std::string FormatFixed(double value, int decimals) {
@@ -104,5 +107,6 @@ std::string FormatGeneral(double value, int digits) {
   if (!std::isfinite(value)) throw std::domain_error("not a finite number");
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  if (result.ec != std::errc()) throw std::domain_error("a number does not fit its text");
   return std::string(buffer, result.ptr);
 }
