@@ -92,8 +92,40 @@ TEST(PathData, ReadsRelativeItemsAbsolute) {
   EXPECT_EQ(path[1].Control.P1, (T2DVector{1, 2}));
   EXPECT_EQ(path[1].Pos, (T2DVector{5, 6}));
   EXPECT_EQ(path[2].Control.P2, (T2DVector{6, 7}));
-  ExtractPathData("Z 5", path);  // a stray number after a command without one ends
-  EXPECT_LE(path.size(), 2u);
+}
+
+// The SVG grammar, as minifiers write it too; anything else is an error
+// that says where.
+TEST(PathData, FollowsTheGrammarAndRefusesTheRest) {
+  TPathArray path;
+  ExtractPathData("M0,0a25 25 0 0150 50", path);  // flags need no separator
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_FALSE(path[1].Arc.LargeArc);
+  EXPECT_TRUE(path[1].Arc.Sweep);
+  EXPECT_EQ(path[1].Pos, (T2DVector{50, 50}));
+  ExtractPathData("M1.2.3-4e1 5", path);  // "1.2.3" is 1.2 and .3
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_EQ(path[0].Pos, (T2DVector{1.2, 0.3}));
+  EXPECT_EQ(path[1].Pos.X, -40);
+  const struct {
+    const char* d;
+    const char* saying;
+  } bad[] = {
+      {"Z 5", "at character 3"},          // a number after a command that takes none
+      {"M0,0 L1,x", "at character 7"},    // no number where one must be
+      {"M0,0 K1,1", "at character 6"},    // no command
+      {"M0,0 C1,2 3,4", "at character 7"},  // numbers missing
+      {"M0,0 A1 1 0 2 1 5 5", "at character 7"},  // a flag is 0 or 1
+      {"10,10", "at character 1"},        // numbers before any command
+  };
+  for (const auto& c : bad) {
+    try {
+      ExtractPathData(c.d, path);
+      ADD_FAILURE() << c.d;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.saying), std::string::npos) << c.d << ": " << error.what();
+    }
+  }
 }
 
 TEST(PathData, KeepsArcRadiiAndWritesFixedDecimals) {

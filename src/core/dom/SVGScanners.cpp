@@ -111,6 +111,22 @@ bool GetSVGBoolean(std::string_view text, std::size_t& position, bool& flag) {
   return true;
 }
 
+bool GetSVGFlag(std::string_view text, std::size_t& position, bool& flag) {
+  std::size_t p = position;
+  auto skipBlanks = [&] {
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n')) ++p;
+  };
+  skipBlanks();
+  if (p < text.size() && text[p] == ',') {
+    ++p;
+    skipBlanks();
+  }
+  if (p >= text.size() || (text[p] != '0' && text[p] != '1')) return false;
+  flag = text[p] == '1';
+  position = p + 1;
+  return true;
+}
+
 bool GetSVGVector2D(std::string_view text, std::size_t& position, T2DVector& point) {
   return GetSVGDouble(text, position, point.X) && GetSVGDouble(text, position, point.Y);
 }

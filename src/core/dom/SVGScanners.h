@@ -28,6 +28,9 @@ bool GetSVGTag(std::string_view text, std::size_t& position, char& c);
 // number does not convert (a number beyond a double).
 bool GetSVGDouble(std::string_view text, std::size_t& position, double& value);
 bool GetSVGBoolean(std::string_view text, std::size_t& position, bool& flag);  // not zero
+// An arc's flag as the SVG grammar has it: one "0" or "1" after blanks and
+// at most one comma; no separator needs to follow ("a25 25 0 0150 50").
+bool GetSVGFlag(std::string_view text, std::size_t& position, bool& flag);
 bool GetSVGVector2D(std::string_view text, std::size_t& position, T2DVector& point);
 bool GetSVGLine2D(std::string_view text, std::size_t& position, T2DLine& line);
 

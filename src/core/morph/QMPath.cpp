@@ -1,6 +1,8 @@
 #include "QMPath.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "dom/SVGScanners.h"
 #include "support/NumberText.h"
@@ -10,30 +12,33 @@ namespace {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Reads what the command takes into the item; a missing number leaves the rest.
-void ReadItem(std::string_view d, std::size_t& position, char command, TSVGPathItem& item) {
+constexpr std::string_view Commands = "MmZzLlHhVvCcSsQqTtAa";
+
+bool IsPathBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == ','; }
+bool BeginsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+
+std::runtime_error Unreadable(std::string_view d, std::size_t position) {
+  const std::size_t from = position > 10 ? position - 10 : 0;
+  return std::runtime_error("path data cannot be read at character " + std::to_string(position + 1) + " (\"" +
+                            std::string(d.substr(from, 20)) + "\")");
+}
+
+// Reads what the command takes into the item; false when a number is missing.
+bool ReadItem(std::string_view d, std::size_t& position, char command, TSVGPathItem& item) {
   switch (Upper(command)) {
-    case 'A': {
-      if (!GetSVGVector2D(d, position, item.Arc.Radius) || !GetSVGDouble(d, position, item.Arc.Rotation) ||
-          !GetSVGBoolean(d, position, item.Arc.LargeArc) || !GetSVGBoolean(d, position, item.Arc.Sweep))
-        return;
-      GetSVGVector2D(d, position, item.Pos);
-      break;
-    }
+    case 'A':
+      return GetSVGVector2D(d, position, item.Arc.Radius) && GetSVGDouble(d, position, item.Arc.Rotation) &&
+             GetSVGFlag(d, position, item.Arc.LargeArc) && GetSVGFlag(d, position, item.Arc.Sweep) &&
+             GetSVGVector2D(d, position, item.Pos);
     case 'C':
-      if (GetSVGVector2D(d, position, item.Control.P1) && GetSVGVector2D(d, position, item.Control.P2))
-        GetSVGVector2D(d, position, item.Pos);
-      break;
-    case 'Q':
-      if (GetSVGVector2D(d, position, item.Control.P1)) GetSVGVector2D(d, position, item.Pos);
-      break;
-    case 'S':
-      if (GetSVGVector2D(d, position, item.Control.P2)) GetSVGVector2D(d, position, item.Pos);
-      break;
-    case 'L': case 'M': case 'T': GetSVGVector2D(d, position, item.Pos); break;
-    case 'H': GetSVGDouble(d, position, item.Pos.X); break;
-    case 'V': GetSVGDouble(d, position, item.Pos.Y); break;
-    default: break;
+      return GetSVGVector2D(d, position, item.Control.P1) && GetSVGVector2D(d, position, item.Control.P2) &&
+             GetSVGVector2D(d, position, item.Pos);
+    case 'Q': return GetSVGVector2D(d, position, item.Control.P1) && GetSVGVector2D(d, position, item.Pos);
+    case 'S': return GetSVGVector2D(d, position, item.Control.P2) && GetSVGVector2D(d, position, item.Pos);
+    case 'L': case 'M': case 'T': return GetSVGVector2D(d, position, item.Pos);
+    case 'H': return GetSVGDouble(d, position, item.Pos.X);
+    case 'V': return GetSVGDouble(d, position, item.Pos.Y);
+    default: return true;
   }
 }
 
@@ -42,16 +47,27 @@ void ReadItem(std::string_view d, std::size_t& position, char command, TSVGPathI
 void ExtractPathData(std::string_view d, TPathArray& path) {
   path.clear();
   std::size_t position = 0;
-  char command = 'M', c = 0;
+  char command = 0;
   TSVGPathItem item;
-  while (GetSVGTag(d, position, c)) {
-    if (IsLetter(c)) command = c;
-    else if (command == 'M') command = 'L';
-    else if (command == 'm') command = 'l';
-    const std::size_t before = position;
-    ReadItem(d, position, command, item);
-    // A separator where no number follows would repeat the command forever.
-    if (!IsLetter(c) && position == before) ++position;
+  for (;;) {
+    while (position < d.size() && IsPathBlank(d[position])) ++position;
+    if (position >= d.size()) break;
+    const char c = d[position];
+    if (IsLetter(c) && Commands.find(c) != std::string_view::npos) {
+      command = c;
+      ++position;
+    } else if (!BeginsNumber(c) || command == 0 || Upper(command) == 'Z') {
+      throw Unreadable(d, position);  // what follows is no command and no number of one
+    } else if (command == 'M') {
+      command = 'L';
+    } else if (command == 'm') {
+      command = 'l';
+    }
+    const std::size_t at = position;
+    if (!ReadItem(d, position, command, item)) throw Unreadable(d, at);
+    // The number syntax skips what cannot begin a number: that too is no path data.
+    for (std::size_t i = at; i < position; ++i)
+      if (!IsPathBlank(d[i]) && !BeginsNumber(d[i]) && d[i] != 'e' && d[i] != 'E') throw Unreadable(d, i);
     item.Tag = command;
     path.push_back(item);
   }

@@ -23,9 +23,11 @@ struct TSVGPathItem {
 };
 using TPathArray = std::vector<TSVGPathItem>;
 
-// The items of path data: a number where a command letter may stand
-// repeats the command ("M" continues as "L", "m" as "l"). What a command
-// does not read keeps the previous item's value.
+// The items of path data by the SVG grammar: a number where a command
+// letter may stand repeats the command ("M" continues as "L", "m" as "l");
+// arc flags are single characters. Throws std::runtime_error ("path data
+// cannot be read at character N") at anything else: an unknown letter, a
+// number missing, a character that is no part of a number.
 void ExtractPathData(std::string_view d, TPathArray& path);
 // Every item absolute, its command upper case ("Z" at the subpath's start).
 void MakePathAbsolute(TPathArray& path);
