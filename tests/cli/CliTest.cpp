@@ -39,6 +39,24 @@ TEST(Cli, InfoReportsAFailedRead) {
   EXPECT_NE(run.err.find(file + ": Invalid numeric input"), std::string::npos) << run.err;
 }
 
+// A file that is no plot (a text, a settings file, a drawing) is refused,
+// and nothing is exported from it.
+TEST(Cli, AFileWithoutSurveyDataIsNoPlot) {
+  const std::string files[] = {
+      WriteScratchFile("notes.plt", "Bring more rope.\r\n"),
+      WriteScratchFile("settings.plt", "<SVGSettings Quillmap=\"1.0\"><MapSettings/></SVGSettings>"),
+      std::string(QUILLMAP_TEST_DATA_DIR) + "/inkscape/blue-spring-export.svg",
+  };
+  for (const std::string& file : files) {
+    TRun info = RunCli({"info", file});
+    EXPECT_EQ(info.status, ExitFailed) << file;
+    EXPECT_NE(info.err.find(file + ": no survey data: not a plot file"), std::string::npos) << info.err;
+    const std::string out = WriteScratchFile("none.svg", "") + ".new";
+    EXPECT_EQ(RunCli({"export", file, "-o", out}).status, ExitFailed) << file;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 TEST(Cli, ExitStatusTellsUsageFromFailure) {
   struct Case {
     std::vector<std::string> args;

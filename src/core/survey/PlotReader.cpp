@@ -16,6 +16,9 @@
 
 namespace {
 
+// A file read to its end without a single survey record.
+struct TNoSurveyData {};
+
 struct TFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -331,6 +334,8 @@ void TPlotFileReader::ReadMesh() {
 void TPlotFileReader::Finish() {
   CloseOpenSurvey();
   const TPlotArray& vectors = plot_.VectorArray;
+  // A text file, a settings file or a drawing reads as records of nothing.
+  if (vectors.Count() == 0 && plot_.SurveyArray.Count() == 0 && plot_.SectionArray.Count() == 0) throw TNoSurveyData();
   // Without any cave-box record the sentinels would leave nothing drawable.
   if (!caveBoxRead_ && vectors.Count() > 0) plot_.CaveBox = BoxOfVectors(vectors, 0, vectors.Count() - 1);
   plot_.CaveOrigin = vectors.Count() > 0 ? vectors[0].Location : TLocation{};
@@ -364,6 +369,10 @@ TPlotReadResult ReadPlotFile(TPlotState& plot, std::FILE* file, TUserInterface& 
   try {
     reader.Read();
     return {true, {}};
+  } catch (const TNoSurveyData&) {
+    plot.ResetArrays();
+    plot.FileLoaded = false;
+    report = "no survey data: not a plot file";
   } catch (const std::bad_alloc&) {
     report = OutOfMemoryReport;
   } catch (const std::exception& error) {
