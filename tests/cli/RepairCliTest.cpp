@@ -19,7 +19,7 @@ std::string ExportedDrawing(const std::string& name) {
 }
 
 TEST(CliValidate, ListsFaultsWithTheirLinesAndExitsByTheResult) {
-  const std::string bad = WriteScratchFile("bad.svg", "<svg><g></svg>\n<a></b>");
+  const std::string bad = WriteScratchFile("bad.svg", "<svg><g></svg>\n<a></b></a>");
   TRun run = RunCli({"validate", bad});
   EXPECT_EQ(run.status, ExitFailed);
   EXPECT_EQ(run.out, bad + ":1: g: No Close Tag (bytes 8 to 14)\n" + bad + ":2: /b: No Open Tag (bytes 18 to 22)\n2 faults\n");

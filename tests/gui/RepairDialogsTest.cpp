@@ -23,7 +23,7 @@ struct TDialogFixture : ::testing::Test {
 };
 
 TEST_F(TDialogFixture, ValidationListsFaultsAndLeadsToTheirLines) {
-  const std::string file = WriteScratchFile("faults.svg", "<svg>\n<g>\n</svg>\n<a></b>\n");
+  const std::string file = WriteScratchFile("faults.svg", "<svg>\n<g>\n</svg>\n<a></b></a>\n");
   TValidateDialog& dialog = window.ValidateDialog();
   EXPECT_EQ(dialog.ValidateXMLSyntax(QString::fromStdString(file)), 2);
   EXPECT_EQ(dialog.windowTitle(), "Validate XML Syntax - faults.svg");

@@ -25,15 +25,16 @@ TEST(TagBalance, FindsTheFaultsOfTheWorkedCases) {
       {"<?xml version=\"1.0\"?><!-- a comment --><a/><b x=\"1\" />", {}},
       {"<svg><g></svg>", {{"g", etNoCloseTag, 1, 8, 14}}},
       {"<svg></g></svg>", {{"/g", etNoOpenTag, 1, 5, 9}}},
-      {"<svg><g>", {}},  // open at the end: no fault
+      {"<svg><g>", {{"g", etNoCloseTag, 1, 5, 8}, {"svg", etNoCloseTag, 1, 0, 5}}},  // open at the end, innermost first
       {"<a><b></a></x>", {{"b", etNoCloseTag, 1, 6, 10}, {"/x", etNoOpenTag, 1, 10, 14}}},  // both popped
       {"<a></b></a>", {{"/b", etNoOpenTag, 1, 3, 7}}},
-      {"<a><b><c></a>", {{"/a", etNoOpenTag, 1, 9, 13}}},
-      {"<G>\n</g>", {{"/g", etNoOpenTag, 2, 4, 8}}},  // names are case-sensitive
-      {"<a>\n</b\nx>", {{"/b", etNoOpenTag, 3, 4, 10}}},  // the line of the ">"
+      {"<a><b><c></a>",
+       {{"/a", etNoOpenTag, 1, 9, 13}, {"c", etNoCloseTag, 1, 6, 9}, {"b", etNoCloseTag, 1, 3, 6}, {"a", etNoCloseTag, 1, 0, 3}}},
+      {"<G>\n</g>", {{"/g", etNoOpenTag, 2, 4, 8}, {"G", etNoCloseTag, 1, 0, 3}}},  // names are case-sensitive
+      {"<a>\n</b\nx>", {{"/b", etNoOpenTag, 3, 4, 10}, {"a", etNoCloseTag, 1, 0, 3}}},  // the line of the ">"
       {"<g >text</g >", {}},
       {"<a><!-- x > y --></a>", {}},  // the first ">" ends the comment for the scan
-      {"<svg:g></g>", {{"/g", etNoOpenTag, 1, 7, 11}}},  // the prefix counts
+      {"<svg:g></g>", {{"/g", etNoOpenTag, 1, 7, 11}, {"svg:g", etNoCloseTag, 1, 0, 7}}},  // the prefix counts
   };
   for (const auto& c : cases) {
     TXMLErrorArray errors;
@@ -47,6 +48,20 @@ TEST(TagBalance, FindsTheFaultsOfTheWorkedCases) {
       EXPECT_EQ(errors[i].EndInx, c.faults[i].end) << c.text;
     }
   }
+  // UTF-16, with and without its byte-order mark, either byte order: checked as its UTF-8 text.
+  auto utf16 = [](std::string_view text, bool big, bool mark) {
+    std::string bytes = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : text) bytes += big ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+  };
+  for (bool big : {false, true})
+    for (bool mark : {false, true}) {
+      TXMLErrorArray errors;
+      ValidateXMLFile(utf16("<svg></g></svg>", big, mark), errors);
+      ASSERT_EQ(errors.size(), 1u) << big << mark;
+      EXPECT_EQ(errors[0].Tag, "/g");
+      EXPECT_EQ(errors[0].BeginInx, 5);
+    }
   EXPECT_EQ(XMLErrorToStr(etNoOpenTag), "No Open Tag");
   EXPECT_EQ(XMLErrorToStr(etNoCloseTag), "No Close Tag");
   EXPECT_EQ(XMLErrorToStr(7), "Unknown");

@@ -13,22 +13,68 @@ namespace {
 
 const std::string Hyphens(36, '-');
 
-// The open elements of one scan; their names are kept for reuse.
+// The open elements of one scan, each with where its start tag stands (a
+// fault if the file ends with it open); the names are kept for reuse.
 class TOpenElements {
 public:
   bool Empty() const { return depth_ == 0; }
   std::size_t Depth() const { return depth_; }
-  void Push(std::string_view name) {
-    if (depth_ == names_.size()) names_.emplace_back();
-    names_[depth_++].assign(name);
+  void Push(std::string_view name, const TXMLErrorInfo& where) {
+    if (depth_ == open_.size()) open_.emplace_back();
+    open_[depth_] = where;
+    open_[depth_++].Tag.assign(name);
   }
   void Pop() { --depth_; }
-  const std::string& Top(std::size_t below = 0) const { return names_[depth_ - 1 - below]; }
+  const std::string& Top(std::size_t below = 0) const { return open_[depth_ - 1 - below].Tag; }
+  const TXMLErrorInfo& TopStart() const { return open_[depth_ - 1]; }
 
 private:
-  std::vector<std::string> names_;
+  std::vector<TXMLErrorInfo> open_;
   std::size_t depth_ = 0;
 };
+
+// A UTF-16 file (with or without its byte-order mark) as UTF-8, whose tag
+// names the check can read; empty for any other file.
+std::string Utf16AsUtf8(std::string_view bytes) {
+  if (bytes.size() < 2) return {};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  bool big = false;
+  std::size_t start = 0;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) start = 2;
+  else if (byte(0) == 0xFE && byte(1) == 0xFF) big = true, start = 2;
+  else if (byte(0) == '<' && byte(1) == 0) big = false;
+  else if (byte(0) == 0 && byte(1) == '<') big = true;
+  else return {};
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  auto unit = [&](std::size_t i) { return big ? byte(i) << 8 | byte(i + 1) : byte(i + 1) << 8 | byte(i); };
+  for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
+    std::uint32_t code = static_cast<std::uint32_t>(unit(i));
+    if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
+      const std::uint32_t low = static_cast<std::uint32_t>(unit(i + 2));
+      if (low >= 0xDC00 && low < 0xE000) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text += static_cast<char>(0xC0 | code >> 6);
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      text += static_cast<char>(0xE0 | code >> 12);
+      text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | code >> 18);
+      text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return text;
+}
 
 // Whether the start tag text declares an attribute of this name.
 bool DeclaresAttribute(std::string_view startTag, std::string_view name) {
@@ -48,6 +94,8 @@ bool DeclaresAttribute(std::string_view startTag, std::string_view name) {
 
 void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
   errors.clear();
+  const std::string utf8 = Utf16AsUtf8(text);
+  if (!utf8.empty()) text = utf8;
   TOpenElements open;
   const char* const data = text.data();
   const std::size_t size = text.size();
@@ -71,7 +119,7 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
     const bool empty = gt && close > begin + 1 && data[close - 1] == '/';
     if (empty || tag.empty() || tag.front() == '!' || tag.front() == '?') continue;
     if (tag.front() != '/') {
-      open.Push(tag);
+      open.Push(tag, {{}, etNoCloseTag, line, static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end)});
       continue;
     }
     const std::string_view name = tag.substr(1);
@@ -95,6 +143,8 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
     }
     errors.push_back(std::move(fault));
   }
+  // What the file leaves open at its end, innermost first, at its start tag.
+  for (; !open.Empty(); open.Pop()) errors.push_back(open.TopStart());
 }
 
 std::string XMLErrorToStr(int errorType) {

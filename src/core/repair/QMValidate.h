@@ -2,8 +2,10 @@
 // The tag-balance check of SVG files and the load path of drawings.
 //
 // The check reads the raw bytes once and looks only at tag names and their
-// nesting: an end tag that matches no open element, or an element left
-// open under one that is closed, is a fault with its line and byte offsets.
+// nesting: an end tag that matches no open element, an element left open
+// under one that is closed, or one still open at the end of the file (at
+// its start tag), is a fault with its line and byte offsets. A UTF-16 file
+// is checked as its UTF-8 text, the offsets counted there.
 // The load path checks a drawing, prepares its text (the clip frame, the
 // Illustrator private data, the editors' namespace declarations) and
 // parses it.
