@@ -150,6 +150,31 @@ TEST(XMLDom, WritesEveryTextBackToTheCharacter) {
   EXPECT_EQ(again.Serialize(), written);
 }
 
+// A drawing whose document type lacks entities it uses: each reference stays
+// in its place (libxml2 moved it out of its attribute and wrote style=""),
+// the written document reads back, and a merge gives them the export's text.
+TEST(XMLDom, KeepsReferencesToUndeclaredEntitiesInPlace) {
+  const std::string drawing =
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\" "
+      "[<!ENTITY T_s \"fill:#000;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"v\">"
+      "<path id=\"p\" style=\"&V_s;\" d=\"M0,0l10,0\"/><text style=\"&T_s;\">a &X; b</text></g></svg>";
+  TXMLDocument doc;
+  doc.Parse(drawing, "undeclared.svg");
+  EXPECT_EQ(doc.UndeclaredEntities(), (std::vector<std::string>{"V_s", "X"}));
+  const std::string written = doc.Serialize();
+  EXPECT_NE(written.find("<path id=\"p\" style=\"&V_s;\""), std::string::npos) << written;
+  EXPECT_NE(written.find("a &X; b"), std::string::npos) << written;
+  EXPECT_EQ(XMLFindNode(doc, "g").FirstChild().LocalName(), "path");  // no stray reference before it
+  TXMLDocument again;
+  ASSERT_NO_THROW(again.Parse(written, "again.svg"));
+  EXPECT_EQ(again.Serialize(), written);
+  TXMLDocument source;
+  source.Parse("<!DOCTYPE svg [<!ENTITY V_s \"stroke:#FF0000;\">]><svg/>", "source.svg");
+  doc.MergeDocType(source);
+  EXPECT_EQ(XMLFindNode(doc, "path").Attribute("style"), "stroke:#FF0000;");
+  EXPECT_EQ(doc.UndeclaredEntities(), std::vector<std::string>{"X"});
+}
+
 TEST(XMLDom, NeverFetchesWhatADoctypeNames) {
   const std::string secret = WriteScratchFile("secret.txt", "the secret");
   const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" + secret +

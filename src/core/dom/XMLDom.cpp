@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -45,8 +46,11 @@ constexpr std::string_view SVGNamespace = "http://www.w3.org/2000/svg";
 // What a document keeps besides libxml2's tree: namespace declarations taken
 // off an element while nodes may still refer to them. They live until the
 // document is freed; writing the document declares again what is in use.
+// And the entities it used without declaring them, which the parse
+// declared empty so that each reference stays a reference, in its place.
 struct TDocumentExtras {
   xmlNsPtr Detached = nullptr;
+  std::vector<std::string> Undeclared;
   ~TDocumentExtras() { xmlFreeNsList(Detached); }
 };
 
@@ -274,6 +278,13 @@ xmlEntityPtr GuardedGetEntity(void* context, const xmlChar* name) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
   auto* guard = static_cast<TParseGuard*>(parser->_private);
   xmlEntityPtr entity = guard->GetEntity(context, name);
+  // A drawing whose document type lacks an entity it uses (libxml2 would
+  // move the reference out of its attribute, and write style=""): declared
+  // empty, the reference stays as it was and the document reads back.
+  if (!entity && parser->myDoc && parser->myDoc->intSubset && !parser->inSubset) {
+    entity = xmlAddDocEntity(parser->myDoc, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, X(""));
+    if (entity) Extras(parser->myDoc).Undeclared.emplace_back(Text(name));
+  }
   ++guard->EntityLookups;
   if (entity && entity->content) guard->EntityBytes += static_cast<std::uint64_t>(entity->length);
   const std::uint64_t read =
@@ -722,13 +733,35 @@ int TXMLDocument::MergeDocType(const TXMLDocument& source) {
     return static_cast<int>(xmlHashSize(static_cast<xmlHashTablePtr>(copy->entities)));
   }
   int added = 0;
+  const std::vector<std::string> undeclared = UndeclaredEntities();
   for (xmlNodePtr child = source.doc_->intSubset->children; child; child = child->next) {
     if (child->type != XML_ENTITY_DECL) continue;
     auto* entity = reinterpret_cast<xmlEntityPtr>(child);
-    if (entity->etype != XML_INTERNAL_GENERAL_ENTITY || xmlGetDocEntity(doc_, entity->name)) continue;
+    if (entity->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
+    // One the drawing used without declaring takes the source's text.
+    if (std::find(undeclared.begin(), undeclared.end(), Text(entity->name)) != undeclared.end()) {
+      SetEntityText(Text(entity->name), Text(entity->content));
+      ++added;
+      continue;
+    }
+    if (xmlGetDocEntity(doc_, entity->name)) continue;
     if (xmlAddDocEntity(doc_, entity->name, entity->etype, entity->ExternalID, entity->SystemID, entity->content)) ++added;
   }
   return added;
+}
+
+std::vector<std::string> TXMLDocument::UndeclaredEntities() const {
+  return doc_ && doc_->_private ? static_cast<TDocumentExtras*>(doc_->_private)->Undeclared : std::vector<std::string>{};
+}
+
+void TXMLDocument::SetEntityText(std::string_view name, std::string_view text) {
+  xmlEntityPtr entity = doc_ ? xmlGetDocEntity(doc_, X(std::string(name).c_str())) : nullptr;
+  if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return;
+  // Short texts live in the document's dictionary, which frees them itself.
+  if (entity->content && !(doc_->dict && xmlDictOwns(doc_->dict, entity->content))) xmlFree(entity->content);
+  entity->content = xmlStrndup(X(std::string(text).c_str()), static_cast<int>(text.size()));
+  entity->length = static_cast<int>(text.size());
+  std::erase(Extras(doc_).Undeclared, std::string(name));
 }
 
 std::string TXMLDocument::Encoding() const { return doc_ && doc_->encoding ? Text(doc_->encoding) : "UTF-8"; }

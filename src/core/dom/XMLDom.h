@@ -173,6 +173,12 @@ public:
   // document without a document type gets a copy of the source's, right
   // before its root element. The number of entities added.
   int MergeDocType(const TXMLDocument& source);
+  // The entities the document used without declaring them: the parse
+  // declared them empty, so that each reference stayed in its place.
+  // MergeDocType gives them the source's text.
+  std::vector<std::string> UndeclaredEntities() const;
+  // Sets an internal entity's text.
+  void SetEntityText(std::string_view name, std::string_view text);
   // The encoding the document declares ("UTF-8" when none).
   std::string Encoding() const;
   _xmlDoc* Raw() const { return doc_; }
