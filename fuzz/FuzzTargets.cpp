@@ -13,6 +13,7 @@
 #include "app/QMIni.h"
 #include "app/SettingsFile.h"
 #include "dom/SVGScanners.h"
+#include "dom/XMLDocLibrary.h"
 #include "export/QMExport.h"
 #include "merge/QMMorph.h"
 #include "morph/MorphLibrary.h"
@@ -74,6 +75,32 @@ void WriteScratch(const std::string& path, std::string_view bytes) {
 void ExpectFiniteText(std::string_view text) {
   for (std::string_view bad : {"nan", "inf"})
     if (text.find(bad) != std::string_view::npos) std::abort();
+}
+
+// What a harness writes is a document that reads back: well formed, with no
+// NUL or other control byte, which no XML file may hold.
+void ExpectReadsBack(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') std::abort();
+  TXMLDocument again;
+  try {
+    again.Parse(text, "again.svg");
+  } catch (const std::exception&) {
+    std::abort();
+  }
+}
+
+// The elements of the layers a merge moves: it may move them, never lose one.
+std::size_t ArtworkElements(const TXMLDocument& doc) {
+  std::size_t count = 0;
+  auto countIn = [&](std::string_view id) {
+    const TXMLNode layer = XMLFindNode(doc, "g", "id", id);
+    for (TXMLNode node = layer ? NextNodeWithin(layer, layer) : TXMLNode(); node; node = NextNodeWithin(node, layer))
+      count += node.Type() == ntElement;
+  };
+  for (std::string_view id : MorphedLayers) countIn(id);
+  for (std::string_view id : AdjustedLayers) countIn(id);
+  return count;
 }
 
 // The survey that fuzzed drawings are merged onto: a loop and a spur.
@@ -139,8 +166,7 @@ void FuzzSVGDrawing(std::string_view bytes) {
   }
   TRefData ref;
   GetReferenceData(doc, ref, {72, factors});
-  TXMLDocument again;
-  again.Parse(doc.Serialize(), "again.svg");  // what is written parses
+  ExpectReadsBack(doc.Serialize());  // what repair writes
 }
 
 void FuzzSVGText(std::string_view bytes) {
@@ -197,8 +223,10 @@ void FuzzMergeTarget(std::string_view bytes) {
   TSilentUserInterface ui;
   TAppContext app(ui);
   LoadSmallSurvey(app);
+  std::size_t before = 0;
   try {
     app.LoadMergeTarget(ScratchFile("svg"));
+    before = ArtworkElements(app.Merge.TargetDoc);
     app.MatchTargetCommand();
     app.DoMorphMerge("");
   } catch (const std::runtime_error&) {
@@ -208,6 +236,8 @@ void FuzzMergeTarget(std::string_view bytes) {
   }
   const std::string merged = app.Merge.TargetDoc.Serialize();
   if (bytes.find("nan") == std::string_view::npos && bytes.find("inf") == std::string_view::npos) ExpectFiniteText(merged);
+  ExpectReadsBack(merged);
+  if (ArtworkElements(app.Merge.TargetDoc) != before) std::abort();  // no element lost
 }
 
 void FuzzSettingsFile(std::string_view bytes) {
@@ -215,6 +245,17 @@ void FuzzSettingsFile(std::string_view bytes) {
   TSilentUserInterface ui;
   TAppContext app(ui);
   LoadSmallSurvey(app);
+  // The same bytes as INI files, whatever they are as a settings file:
+  // read, applied and written back; what was not ours stays.
+  {
+    TIniFile ini(ScratchFile("vmsf"));
+    GetUserDefaults(app.Settings, ini);
+    TRecentFiles recent;
+    recent.Load(ini);
+    SaveUserDefaults(app.Settings, ini);
+    recent.Save(ini);
+    WriteScratch(ScratchFile("vmsf"), bytes);
+  }
   try {
     LoadCaveTreeFromFile(app, ScratchFile("vmsf"));
   } catch (const std::runtime_error&) {
@@ -226,11 +267,5 @@ void FuzzSettingsFile(std::string_view bytes) {
   TExportSources sources{app.DrawingSources(), "fuzz", [](const std::string&) {}};
   WriteSVGToStream(svg, app.SVGInfo(), sources, progress);
   ExpectFiniteText(svg.str());
-  // The same bytes as INI files: read, applied and written back.
-  TIniFile ini(ScratchFile("vmsf"));
-  GetUserDefaults(app.Settings, ini);
-  TRecentFiles recent;
-  recent.Load(ini);
-  SaveUserDefaults(app.Settings, ini);
-  recent.Save(ini);
+  ExpectReadsBack(svg.str());
 }
