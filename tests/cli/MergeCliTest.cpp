@@ -118,6 +118,8 @@ TEST(CliMerge, ReplacesTheDrawingMergedFromOnlyWhenToldTo) {
 TEST(CliMerge, RefusesBadUsageAndWritesNothing) {
   TMergeFiles files;
   const std::string noSvg = WriteScratchFile("plain.svg", "<a/>");
+  const std::string noPairs = WriteScratchFile("strange.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">"
+                                                              "<g id=\"w2d_Vectors\"><path id=\"Q1_Q2\" d=\"M0,0l5,5\"/></g></svg>");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -139,6 +141,7 @@ TEST(CliMerge, RefusesBadUsageAndWritesNothing) {
       {{"merge", files.plot, files.drawing, "--report", noSvg}, ExitUsage, "give --overwrite"},
       {{"compare", files.plot, files.drawing, "-o", files.folder + "/x.svg"}, ExitUsage, "no merge or output options"},
       {{"merge", files.plot, noSvg}, ExitFailed, "w2d_vectors Missing"},
+      {{"merge", files.plot, noPairs}, ExitFailed, "No shot of the drawing is in the survey"},
       {{"merge", files.folder + "/none.plt", files.drawing}, ExitFailed, "none.plt"},
   };
   for (const auto& c : cases) {

@@ -153,6 +153,8 @@ TEST_F(TLayerFixture, AnEmptyDrawingGetsEveryLayerInTheExportsOrder) {
   TSVGInfo info = Editors(false, true);
   info.RefInfo.Filename = "bare";
   info.RefInfo.ViewAngle = "Plan";
+  info.RefInfo.ScaleRatio = 240;
+  info.RefInfo.FrameDims = {30, 20};
   ReplaceMissingLayers(doc, false, true, info, Units);
   const std::vector<std::string> expected = {
       "w2d_Background", "w2d_Ref", "vdr_Features", "vdr_tracing", "vdr_passage", "vdr_LRUDs", "vdr_Sketchmap2",

@@ -55,6 +55,12 @@ TEST(ReferenceData, ReadsTheFirstTextOfTheLayerAndThePage) {
   EXPECT_FALSE(HasValidReference(noLayer, ref, units));
   TXMLDocument noText = Drawing("<g id=\"w2d_Ref\"/>");
   EXPECT_FALSE(HasValidReference(noText, ref, units));
+  // Reference data whose numbers cannot be read is none (matching it divided by 0).
+  for (const char* unreadable : {"A Plan: x Scale: 1:x Frame: axbm Center: c d", "A Plan: 1 Scale: 1:0 Frame: 3x4m Center: 5 6",
+                                 "A Plan: 1 Scale: 1:2 Frame: 0x4m Center: 5 6"}) {
+    TXMLDocument doc = Drawing("<g id=\"w2d_Ref\"><text>" + std::string(unreadable) + "</text></g>");
+    EXPECT_FALSE(HasValidReference(doc, ref, units)) << unreadable;
+  }
 }
 
 TEST(ReferenceData, ReadsLengthsInTheirUnits) {

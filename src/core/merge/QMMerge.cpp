@@ -128,7 +128,10 @@ bool LoadGraphs(TMergeState& merge) {
 
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui) {
   if (!LoadGraphs(merge)) {
-    ui.Error("Layer: w2d_vectors Missing.\r\nUnable to Morph or Merge.");
+    // The layer may be there with no shot the survey has.
+    ui.Error(XMLFindNode(merge.TargetDoc, "g", "id", "w2d_Vectors")
+                 ? "No shot of the drawing is in the survey: nothing to morph by.\r\nUnable to Morph or Merge."
+                 : "Layer: w2d_vectors Missing.\r\nUnable to Morph or Merge.");
     return false;
   }
   const TMorphLines lines(merge.Lines.BaseLines, merge.Lines.MorphLines, factors);

@@ -134,8 +134,14 @@ void GetReferenceData(const TXMLDocument& document, TRefData& ref, const TLength
   if (!layer) return;
   TXMLNode text = XMLFindSubNode(layer, "text");
   if (!text) return;
-  ExtractRefData(ExtractNodeText(text), ref);
-  ref.Valid = GetViewPortData(document, ref, units);
+  const std::string data = ExtractNodeText(text);
+  ExtractRefData(data, ref);
+  // Reference data whose numbers cannot be read is none: a scale or frame
+  // of 0 would divide by nothing when the drawing is matched.
+  const auto finite = [](T2DVector v) { return std::isfinite(v.X) && std::isfinite(v.Y); };
+  const bool readable = !ValidateRefData(data) || (std::isfinite(ref.Scale) && ref.Scale > 0 && ref.Frame.X > 0 &&
+                                                   ref.Frame.Y > 0 && finite(ref.Frame) && finite(ref.Center));
+  ref.Valid = readable && GetViewPortData(document, ref, units);
 }
 
 bool HasValidReference(const TXMLDocument& document, TRefData& ref, const TLengthUnits& units) {
@@ -153,6 +159,11 @@ void AddRefData(TXMLDocument& document, const TSVGInfo& info, const TFootFactors
     layer = next ? next.InsertElementBefore("g") : (background ? background.Parent() : root).AppendElement("g");
     layer.SetAttribute("id", "w2d_Ref");
     SetNodeAttributes(layer, info.AddInkscape, info.AddIllustrator);
+  }
+  // Reference data that cannot be read is replaced, not doubled.
+  if (TXMLNode old = XMLFindSubNode(layer, "text"); old && ValidateRefData(ExtractNodeText(old))) {
+    old.SetText(Latin1ToUtf8(ReferenceText(info.RefInfo, factors.Feet2Meters)));
+    return;
   }
   TXMLNode text = layer.AppendElement("text");
   // The export's style entity where the drawing declares it (an editor may

@@ -31,7 +31,8 @@ struct TLengthUnits {
 };
 
 // Reads the document's reference data into ref. A text that is no
-// reference data leaves the fields as they were and still counts as valid.
+// reference data leaves the fields as they were and still counts as valid;
+// one whose scale or frame is no positive number is not valid.
 void GetReferenceData(const TXMLDocument& document, TRefData& ref, const TLengthUnits& units);
 bool HasValidReference(const TXMLDocument& document, TRefData& ref, const TLengthUnits& units);
 // Not empty, "Plan:" or "Profile:", and "Scale:", "Frame:" and "Center:".
@@ -50,5 +51,6 @@ double GetSVGLength(std::string_view text, const TLengthUnits& units);
 
 // Appends a reference text made from the settings to the w2d_Ref layer,
 // which is created (after w2d_Background, with the settings' layer marks)
-// when the drawing has none. Throws when the document has no root svg.
+// when the drawing has none; a reference text there whose numbers cannot be
+// read gets the new text instead. Throws when the document has no root svg.
 void AddRefData(TXMLDocument& document, const TSVGInfo& info, const TFootFactors& factors);
