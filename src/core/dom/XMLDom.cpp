@@ -247,6 +247,7 @@ struct TParseGuard {
   startElementNsSAX2Func StartElement = nullptr;
   getEntitySAXFunc GetEntity = nullptr;
   std::uint64_t EntityLookups = 0, EntityBytes = 0;
+  std::vector<std::string> Undeclared;
 };
 
 void Refuse(xmlParserCtxtPtr parser, const std::string& why) {
@@ -283,7 +284,7 @@ xmlEntityPtr GuardedGetEntity(void* context, const xmlChar* name) {
   // empty, the reference stays as it was and the document reads back.
   if (!entity && parser->myDoc && parser->myDoc->intSubset && !parser->inSubset) {
     entity = xmlAddDocEntity(parser->myDoc, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, X(""));
-    if (entity) Extras(parser->myDoc).Undeclared.emplace_back(Text(name));
+    if (entity) guard->Undeclared.emplace_back(Text(name));  // the document's once the parse succeeds
   }
   ++guard->EntityLookups;
   if (entity && entity->content) guard->EntityBytes += static_cast<std::uint64_t>(entity->length);
@@ -707,6 +708,7 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
     throw TXMLParseError("XML parse error in " + url +
                          (guard.Line > 0 ? " at line " + std::to_string(guard.Line) : "") + ": " + message);
   }
+  if (!guard.Undeclared.empty()) Extras(doc).Undeclared = std::move(guard.Undeclared);
   doc_ = doc;
 }
 
