@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ std::array<TTemporarySlot, MaxOpenTemporaries> Temporaries;
 class TTemporaryRegistration {
 public:
   explicit TTemporaryRegistration(const std::string& path) {
-    if (path.size() >= MaxPathLength) return;
+    if (path.empty() || path.size() >= MaxPathLength) return;
     for (TTemporarySlot& slot : Temporaries) {
       bool expected = false;
       if (!slot.InUse.compare_exchange_strong(expected, true)) continue;
@@ -153,9 +154,18 @@ void WriteFileSafely(const std::string& path, const std::function<void(std::ostr
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   // A short name of its own, so that a long file name still has room.
   std::string temporary = (folder / ".quillmap-XXXXXX").string();
+  // A signal between making the temporary and registering it would leave
+  // it behind: the two happen with SIGINT and SIGTERM held back.
+  sigset_t held, previous;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
   int fd = mkstemp(temporary.data());
-  if (fd < 0) throw CannotWrite(path, std::strerror(errno));
-  TTemporaryRegistration registration(temporary);
+  const int made = errno;
+  TTemporaryRegistration registration(fd >= 0 ? temporary : std::string());
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0) throw CannotWrite(path, std::strerror(made));
   TFolderLock lock;
   try {
     // A replaced file keeps its permissions; a new one gets the usual ones.
