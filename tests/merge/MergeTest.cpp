@@ -102,6 +102,27 @@ TEST(MergeDocuments, ReplacesTheSurveyLayersAndKeepsEveryIdOnce) {
   EXPECT_NO_THROW(Parse(target.Serialize()));
 }
 
+// An artwork layer dragged into a layer the merge replaces goes on living,
+// right after it; the survey around it is renewed (found by fuzzing).
+TEST(MergeDocuments, KeepsArtworkLayersPutInsideReplacedLayers) {
+  TXMLDocument source = Parse(Source);
+  TXMLDocument target = Parse(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\">"
+      "<g id=\"w2d_Vectors\"><path id=\"old\" d=\"M5,5l1,1\"/>"
+      "<g id=\"w2d_Walls_shp\" inkscape:groupmode=\"layer\"><path id=\"wall\" d=\"M0,0L1,1\"/></g>"
+      "<g id=\"mine\" inkscape:groupmode=\"layer\"><path id=\"sketch\" d=\"M0,0L2,2\"/></g></g></svg>");
+  TSilentUserInterface ui;
+  TProgressDisplay progress(ui);
+  TSVGInfo info;
+  const TFootFactors factors;
+  MergeSVGDocuments(source, target, info, {96, factors}, progress);
+  for (const char* kept : {"wall", "sketch"}) EXPECT_TRUE(XMLFindNode(target, "path", "id", kept)) << kept;
+  EXPECT_FALSE(XMLFindNode(target, "path", "id", "old"));
+  const TXMLNode vectors = XMLFindNode(target, "g", "id", "w2d_Vectors");
+  EXPECT_EQ(vectors.NextSibling().Attribute("id"), "w2d_Walls_shp");
+  EXPECT_EQ(vectors.NextSibling().NextSibling().Attribute("id"), "mine");
+}
+
 TEST(Backups, RotateFourLevelsAndKeepTheNewestAsBak1) {
   const std::string dir = std::filesystem::path(WriteScratchFile("bak/placeholder", "")).parent_path().string();
   std::filesystem::create_directories(dir);

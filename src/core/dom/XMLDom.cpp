@@ -536,6 +536,12 @@ void TXMLNode::SetText(std::string_view text) {
   xmlAddChild(node_, xmlNewDocTextLen(node_->doc, X(std::string(text).c_str()), static_cast<int>(text.size())));
 }
 
+void TXMLNode::MoveAfter(TXMLNode sibling) {
+  if (!node_ || !sibling.node_ || node_->doc != sibling.node_->doc || node_ == sibling.node_) return;
+  xmlUnlinkNode(node_);
+  xmlAddNextSibling(sibling.node_, node_);
+}
+
 TXMLNode TXMLNode::AppendElement(std::string_view tag) {
   if (!node_) return {};
   xmlNsPtr ns = node_->type == XML_ELEMENT_NODE ? node_->ns : nullptr;

@@ -111,6 +111,9 @@ public:
   // This node replaced by a deep copy of a node of any document; the copy.
   TXMLNode ReplaceWithCopyOf(TXMLNode source);
   void RemoveAllChildren();
+  // This node (of the same document) taken from where it is and put right
+  // after sibling.
+  void MoveAfter(TXMLNode sibling);
   // The markup of the node and everything in it; for the document type the
   // whole DOCTYPE declaration with its internal subset.
   std::string Serialize() const;

@@ -71,7 +71,7 @@ bool TAdjust::AdjustParentGroup(TXMLNode element) {
   return true;
 }
 
-bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string_view y) {
+bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string_view y, bool whole) {
   T2DVector point;
   if (!GetNodePosition(element, x, y, point)) return false;
   const TX3Matrix matrix = SetupTransformMatrix(element);
@@ -79,8 +79,7 @@ bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string
   const T2DVector offset = Displacement(document, element.Attribute("id"));
   if (Unmoved(offset)) return true;
   SetNodeVector(element, x, y, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset), 5);
-  // A shape moves what it draws with; a line's ends move apart.
-  if (x != "x1" && x != "x2") morph_.MoveResourcesOf(element, offset);
+  if (whole) morph_.MoveResourcesOf(element, offset);  // a shape moves what it draws with
   return true;
 }
 
@@ -117,23 +116,13 @@ void TAdjust::AdjustPath(TXMLNode element) {
   RemoveSodipodi(element);
 }
 
-void TAdjust::AdjustImage(TXMLNode element) {
+void TAdjust::AdjustPlaced(TXMLNode element, T2DVector (*placeOf)(TXMLNode), void (*shift)(TXMLNode, T2DVector)) {
   if (AdjustParentGroup(element)) return;
   const TX3Matrix matrix = SetupTransformMatrix(element);
-  const T2DVector center = ImageCenter(element), document = X3MatrixVectorMult(matrix, center);
+  const T2DVector place = placeOf(element), document = X3MatrixVectorMult(matrix, place);
   const T2DVector offset = Displacement(document, element.Attribute("id"));
   if (Unmoved(offset)) return;
-  ShiftImage(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - center);
-  morph_.MoveResourcesOf(element, offset);
-}
-
-void TAdjust::AdjustText(TXMLNode element) {
-  if (AdjustParentGroup(element)) return;
-  const TX3Matrix matrix = SetupTransformMatrix(element);
-  const T2DVector anchor = TextAnchor(element), document = X3MatrixVectorMult(matrix, anchor);
-  const T2DVector offset = Displacement(document, element.Attribute("id"));
-  if (Unmoved(offset)) return;
-  ShiftText(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - anchor);
+  shift(element, X3MatrixVectorMult(InvertX3Matrix(matrix), document + offset) - place);
   morph_.MoveResourcesOf(element, offset);
 }
 
@@ -143,8 +132,8 @@ void TAdjust::AdjustObject(TXMLNode element, std::string_view x, std::string_vie
 
 void TAdjust::AdjustLine(TXMLNode element) {
   if (AdjustParentGroup(element)) return;
-  AdjustAttributes(element, "x1", "y1");
-  AdjustAttributes(element, "x2", "y2");
+  AdjustAttributes(element, "x1", "y1", false);  // a line's ends move apart
+  AdjustAttributes(element, "x2", "y2", false);
 }
 
 void TAdjust::AdjustAllLayerElements(std::string_view layerId) {
@@ -154,14 +143,14 @@ void TAdjust::AdjustAllLayerElements(std::string_view layerId) {
     void (*Handler)(TAdjust&, TXMLNode);
   };
   static const TPass Passes[] = {
-      {"text", [](TAdjust& a, TXMLNode e) { a.AdjustText(e); }},
+      {"text", [](TAdjust& a, TXMLNode e) { a.AdjustPlaced(e, TextAnchor, ShiftText); }},
       {"rect", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "x", "y"); }},
       {"path", [](TAdjust& a, TXMLNode e) { a.AdjustPath(e); }},
       {"line", [](TAdjust& a, TXMLNode e) { a.AdjustLine(e); }},
       {"use", [](TAdjust&, TXMLNode) {}},  // clones are placed last (TMorph::PlaceClones)
       {"circle", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
       {"ellipse", [](TAdjust& a, TXMLNode e) { a.AdjustObject(e, "cx", "cy"); }},
-      {"image", [](TAdjust& a, TXMLNode e) { a.AdjustImage(e); }},
+      {"image", [](TAdjust& a, TXMLNode e) { a.AdjustPlaced(e, ImageCenter, ShiftImage); }},
   };
   int elements = 0;
   auto elementProgress = [this](long n, long total) { progress_.HandleElementProgress(n, total); };

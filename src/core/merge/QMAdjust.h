@@ -26,11 +26,14 @@ public:
 
 private:
   bool AdjustParentGroup(TXMLNode element);
-  bool AdjustAttributes(TXMLNode element, std::string_view x, std::string_view y);
+  // The element's position attributes moved; with them, when it moves whole,
+  // what it draws with.
+  bool AdjustAttributes(TXMLNode element, std::string_view x, std::string_view y, bool whole = true);
   void AdjustTransform(TXMLNode element);
   void AdjustPath(TXMLNode element);
-  void AdjustText(TXMLNode element);
-  void AdjustImage(TXMLNode element);
+  // An element moved by the warp at its place: a text at its anchor, an
+  // image at its centre.
+  void AdjustPlaced(TXMLNode element, T2DVector (*placeOf)(TXMLNode), void (*shift)(TXMLNode, T2DVector));
   void AdjustObject(TXMLNode element, std::string_view x, std::string_view y);
   void AdjustLine(TXMLNode element);
   T2DVector Displacement(T2DVector point, const std::string& element);

@@ -211,11 +211,40 @@ private:
   std::vector<TXMLNode> nodes_;
 };
 
+// A layer of artwork that an editor put inside a layer the merge replaces
+// (a drag in the Layers panel does it) is kept, right after that layer,
+// instead of going with the survey it lay in. Layers the export writes
+// there itself (those of its replacement) are replaced with it.
+void KeepLayersOfArtwork(TXMLNode replaced, TXMLNode replacement) {
+  std::set<std::string> exported;
+  for (TXMLNode node = replacement ? NextNodeWithin(replacement, replacement) : TXMLNode(); node;
+       node = NextNodeWithin(node, replacement))
+    if (IsLayer(node)) exported.insert(node.Attribute("id"));
+  std::vector<TXMLNode> kept;
+  for (TXMLNode node = NextNodeWithin(replaced, replaced); node;) {
+    const std::string id = IsLayer(node) ? node.Attribute("id") : std::string();
+    const bool replacedToo = exported.count(id) || std::any_of(std::begin(CopiedLayers), std::end(CopiedLayers),
+                                                               [&](const TCopiedLayer& layer) { return layer.Id == id; });
+    if (IsLayer(node) && !replacedToo) {
+      kept.push_back(node);
+      node = NextNodeWithin(node, replaced, false);
+    } else {
+      node = NextNodeWithin(node, replaced);
+    }
+  }
+  TXMLNode after = replaced;
+  for (TXMLNode layer : kept) {
+    layer.MoveAfter(after);
+    after = layer;
+  }
+}
+
 void CopyLayer(const TLayerNodes& source, TLayerNodes& target, std::string_view layerId, std::string_view elementName,
                std::string_view parentId, const TSVGInfo& info, TProgressDisplay& progress) {
   progress.AdvanceProgress(progress.ProgressDelta(), layerId);
   TXMLNode from = source.Find(layerId), to = target.Find(layerId);
   if (to) {
+    KeepLayersOfArtwork(to, from);
     target.ForgetInside(to);
     to.RemoveAllChildren();
   }

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsLayer(TXMLNode node) {
-  return node.Type() == ntElement && node.LocalNameIs("g") &&
-         (node.Attribute("inkscape:groupmode") == "layer" || node.Attribute("i:layer") == "yes");
-}
-
 bool IsHandled(const std::string& id, const std::vector<std::string>& warpLayers) {
   auto named = [&](std::string_view layer) { return layer == id; };
   return std::any_of(std::begin(MorphedLayers), std::end(MorphedLayers), named) ||
@@ -24,6 +19,11 @@ bool IsHandled(const std::string& id, const std::vector<std::string>& warpLayers
 }
 
 }  // namespace
+
+bool IsLayer(TXMLNode node) {
+  return node.Type() == ntElement && node.LocalNameIs("g") &&
+         (node.Attribute("inkscape:groupmode") == "layer" || node.Attribute("i:layer") == "yes");
+}
 
 std::vector<TUnwarpedLayer> FindUnwarpedLayers(const TXMLDocument& document, const std::vector<std::string>& warpLayers) {
   std::vector<TUnwarpedLayer> layers;

@@ -10,6 +10,9 @@
 
 #include "dom/XMLDom.h"
 
+// A g that editors show as a layer: inkscape:groupmode="layer" or i:layer="yes".
+bool IsLayer(TXMLNode node);
+
 struct TUnwarpedLayer {
   std::string Id, Label;  // the label Inkscape shows (inkscape:label), or empty
   int Elements = 0;       // its elements, those of its own sub-layers not counted
