@@ -466,8 +466,14 @@ void TMorph::MoveResourcesOf(TXMLNode element, T2DVector offset) {
 
 std::vector<TResourceUse> TMorph::NoteResources(TXMLNode root) {
   std::vector<TResourceUse> uses = resources_.UsesUnder(root, movedLayers_);
-  for (TResourceUse& use : uses)
-    if (use.Tiled) use.UserCenter = X3MatrixVectorMult(use.Placement, LocalCenter(use.User));
+  for (TResourceUse& use : uses) {
+    if (!use.Tiled) continue;
+    try {
+      use.UserCenter = X3MatrixVectorMult(use.Placement, LocalCenter(use.User));
+    } catch (const std::exception& error) {
+      throw std::runtime_error(ElementName(use.User) + ": " + error.what());
+    }
+  }
   return uses;
 }
 

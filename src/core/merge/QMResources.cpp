@@ -1,6 +1,7 @@
 #include "QMResources.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 #include "dom/XMLDocLibrary.h"
@@ -78,18 +79,23 @@ std::vector<TResourceUse> TResources::UsesUnder(TXMLNode root, const std::vector
   auto add = [&](TXMLNode user, std::string_view attribute, std::string_view id) {
     const TXMLNode resource = ById(std::string(id));
     if (!resource || resource == user || InsideLayer(resource, layers)) return;
-    TResourceUse use{user, resource, std::string(attribute), X3IdentityMatrix, {}, IsTile(resource)};
-    if (use.Tiled) {
-      // Tiles in units of the user's box move with it already.
-      if (!resource.LocalNameIs("pattern") && LinkedAttribute(*this, resource, "gradientUnits") != "userSpaceOnUse") return;
-      use.Placement = SetupTransformMatrix(user);
-    } else {
-      if (resource.LocalNameIs("clipPath") && resource.Attribute("clipPathUnits") == "objectBoundingBox") return;
-      if (resource.LocalNameIs("mask") && resource.Attribute("maskContentUnits") == "objectBoundingBox") return;
-      if (resource.LocalNameIs("filter") || resource.LocalNameIs("marker") || resource.LocalNameIs("symbol")) return;
-      use.Placement = X3MatrixMultiply(SetupTransformMatrix(user), InvertX3Matrix(SetupTransformMatrix(resource.Parent())));
+    const bool tiled = IsTile(resource);
+    // Tiles in units of the user's box, and clips and masks in them, move with it already.
+    if (tiled && !resource.LocalNameIs("pattern") && LinkedAttribute(*this, resource, "gradientUnits") != "userSpaceOnUse")
+      return;
+    if (resource.LocalNameIs("clipPath") && resource.Attribute("clipPathUnits") == "objectBoundingBox") return;
+    if (resource.LocalNameIs("mask") && resource.Attribute("maskContentUnits") == "objectBoundingBox") return;
+    if (resource.LocalNameIs("filter") || resource.LocalNameIs("marker") || resource.LocalNameIs("symbol")) return;
+    try {
+      const TX3Matrix user2document = SetupTransformMatrix(user);
+      const TX3Matrix placement =
+          tiled ? user2document
+                : X3MatrixMultiply(user2document, InvertX3Matrix(SetupTransformMatrix(resource.Parent())));
+      uses.push_back({user, resource, std::string(attribute), placement, {}, tiled});
+    } catch (const std::exception& error) {
+      const std::string name = user.Attribute("id");
+      throw std::runtime_error((name.empty() ? "a " + user.LocalName() + " without an id" : name) + ": " + error.what());
     }
-    uses.push_back(std::move(use));
   };
   for (TXMLNode node = root; node; node = NextNodeWithin(node, root)) {
     if (node.Type() != ntElement) continue;
