@@ -320,8 +320,11 @@ void TMainWindow::BuildMenus() {
          }
        }},
       {"&Options", "&Get User Defaults", [this] { ApplyUserDefaults(); }},
-      {"&Help", "&Contents", [] {
-         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(UserGuidePath().string())));
+      {"&Help", "&Contents", [this] {
+         // Where no browser can be started, the guide's place is shown instead.
+         const QString guide = QString::fromStdString(UserGuidePath().string());
+         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+           ui_.Warning("No browser could open the user guide. It is here:\r\n" + ToCore(guide));
        }},
       {"&Help", "&About", [this] {
          QMessageBox::about(this, "About Quillmap",

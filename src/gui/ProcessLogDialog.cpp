@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "QtUserInterface.h"
@@ -16,6 +18,10 @@ TProcessLogDialog::TProcessLogDialog(TProcessLog& log, QWidget* parent)
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text_->setObjectName("LogMemo");
   for (const std::string& line : log_.Lines()) text_->appendPlainText(FromCore(line));
+  // The log opens at the start of its lines (appending leaves it scrolled to the last line's end).
+  text_->moveCursor(QTextCursor::End);
+  text_->moveCursor(QTextCursor::StartOfLine);
+  text_->horizontalScrollBar()->setValue(0);
   auto* clear = new QPushButton("Clear");
   auto* close = new QPushButton("Close");
   connect(clear, &QPushButton::clicked, this, [this] {

@@ -9,11 +9,14 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "ProcessLogDialog.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,6 +41,19 @@ struct TWindowFixture : ::testing::Test {
   TMainWindow window{ui};
   TSettingsModel& settings = window.App().Settings;
 };
+
+// The log opens at the start of its lines, long as they are.
+TEST(ProcessLogWindow, OpensAtTheStartOfItsLines) {
+  TProcessLog log;
+  for (int i = 0; i < 40; ++i) log.LogText("Line " + std::to_string(i) + ": " + std::string(400, 'x'));
+  TProcessLogDialog dialog(log, nullptr);
+  dialog.show();
+  QApplication::processEvents();
+  auto* text = dialog.findChild<QPlainTextEdit*>("LogMemo");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(text->textCursor().positionInBlock(), 0);
+}
 
 TEST_F(TWindowFixture, TypingFeetPerInchSetsScaleAndRatio) {
   LoadGolden();  // 0.1 inch per foot at scale 1
