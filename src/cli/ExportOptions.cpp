@@ -333,6 +333,7 @@ int PrepareDrawing(TAppContext& app, const TExportRequest& request, std::ostream
   if (request.orientation) settings.Set(S::Orientation, *request.orientation);
   if (request.paper) settings.Set(S::PaperSize, *request.paper);
   for (auto [setting, value] : request.before) settings.Set(setting, value);
+  if (std::string refused = MarginsRefusal(settings); !refused.empty()) return UsageError(err, refused);
   try {
     if (!app.LoadPlotFile(request.plotFile).Loaded) return ExitFailed;
   } catch (const std::exception& error) {
@@ -349,6 +350,7 @@ int PrepareDrawing(TAppContext& app, const TExportRequest& request, std::ostream
     }
   }
   for (auto [setting, value] : request.after) settings.Set(setting, value);
+  if (std::string refused = MarginsRefusal(settings); !refused.empty()) return UsageError(err, refused);
   if (request.tieIn) {
     const std::optional<long> station = StationNamed(app.Plot, *request.tieIn);
     if (!station) return UsageError(err, "--tie-in: no station is named \"" + *request.tieIn + "\"");

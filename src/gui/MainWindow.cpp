@@ -1,5 +1,8 @@
 #include "MainWindow.h"
 
+#include <cmath>
+#include <utility>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QTableWidget>
 #include <QColorDialog>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "CompatibilityDialog.h"
@@ -86,11 +90,31 @@ TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)
   splitter->setSizes({440, 840});
   setCentralWidget(splitter);
   BuildMenus();
-  app_.Settings.AddListener([this](TSettingsChange change, std::optional<TSetting>) {
+  app_.Settings.AddListener([this](TSettingsChange change, std::optional<TSetting> setting) {
     if (change == TSettingsChange::Colors) ShowColors();
+    if (change == TSettingsChange::Value && setting &&
+        (*setting == S::MarginX || *setting == S::MarginY || *setting == S::PaperX || *setting == S::PaperY))
+      RefuseMarginsWithoutASheet();
   });
   // The unit labels and factors follow the units choice, without converting.
   app_.Settings.SetUnitsStrings(app_.Settings.Choice(S::Units) == 0, false);
+}
+
+// Margins that leave less than MinPrintable of the sheet are refused: once
+// the change is done, each such margin is set to the most the sheet allows.
+void TMainWindow::RefuseMarginsWithoutASheet() {
+  if (MarginsRefusal(app_.Settings).empty() || marginsRefused_) return;
+  marginsRefused_ = true;
+  QTimer::singleShot(0, this, [this] {
+    const std::string refused = MarginsRefusal(app_.Settings);
+    const double printable = MinPrintable * app_.Settings.Units().PaperFactor;
+    for (auto [paper, margin] : {std::pair{S::PaperX, S::MarginX}, std::pair{S::PaperY, S::MarginY}}) {
+      const double most = std::max(0.0, (app_.Settings.Value(paper) - printable) / 2);
+      if (app_.Settings.Value(margin) > most) app_.Settings.Set(margin, std::floor(most * 100) / 100);
+    }
+    marginsRefused_ = false;
+    if (!refused.empty()) ui_.Warning(refused);
+  });
 }
 
 QWidget* TMainWindow::PosScalePage() {

@@ -63,7 +63,10 @@ private:
   void SizePreview();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  void RefuseMarginsWithoutASheet();
+
   TQtUserInterface& ui_;
+  bool marginsRefused_ = false;
   TAppContext app_;
   TSettingWidgets* bindings_;
   TSurveyTreePanel* treePanel_ = nullptr;

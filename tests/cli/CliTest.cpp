@@ -160,6 +160,9 @@ TEST(CliExport, RefusesBadValuesAndWritesNothing) {
       {{"--landscape", "--portrait"}, "--landscape and --portrait"},
       {{"--yaw", "10", "--paper-rotation", "20"}, "--yaw and --paper-rotation"},
       {{"--paper", "A4 Sheet", "--paper-size", "8,10"}, "--paper and --paper-size"},
+      // Margins must leave an inch of the sheet each way.
+      {{"--margins", "5.6,0.5"}, "Margins of 5.60 In leave 0.00 In of printable width: at least 1.00 In must remain (margins of at most 5.00 In on this sheet)"},
+      {{"--units", "meters", "--margins", "10,100"}, "of printable height: at least 25.40 mm must remain"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"export", plot, "-o", svg};

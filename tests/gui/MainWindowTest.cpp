@@ -55,6 +55,19 @@ TEST(ProcessLogWindow, OpensAtTheStartOfItsLines) {
   EXPECT_EQ(text->textCursor().positionInBlock(), 0);
 }
 
+// Margins that leave no sheet are refused with the limit, and set to it.
+TEST_F(TWindowFixture, RefusesMarginsThatLeaveNoSheet) {
+  window.App().Settings.Set(S::MarginX, 5.6);  // an 11-inch sheet
+  QApplication::processEvents();
+  EXPECT_EQ(window.App().Settings.Value(S::MarginX), 5.0);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("at least 1.00 In must remain (margins of at most 5.00 In"), std::string::npos) << ui.messages[0];
+  window.App().Settings.Set(S::MarginX, 4.5);
+  QApplication::processEvents();
+  EXPECT_EQ(window.App().Settings.Value(S::MarginX), 4.5);
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(TWindowFixture, TypingFeetPerInchSetsScaleAndRatio) {
   LoadGolden();  // 0.1 inch per foot at scale 1
   Type(Find<QDoubleSpinBox>("feet-per-inch"), "50");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/NumberText.h"
+
 namespace {
 
 using S = TSetting;
@@ -20,6 +22,25 @@ std::string FileNameOnly(const std::string& path) {
 std::string FileNameWithoutExtension(const std::string& path) {
   std::string name = FileNameOnly(path);
   return name.substr(0, name.rfind('.'));
+}
+
+std::string MarginsRefusal(const TSettingsModel& settings) {
+  const double paperFactor = settings.Units().PaperFactor;
+  const std::string& units = settings.Units().PaperUnitsStr;
+  const struct {
+    TSetting Paper, Margin;
+    const char* Way;
+  } ways[] = {{S::PaperX, S::MarginX, "width"}, {S::PaperY, S::MarginY, "height"}};
+  for (const auto& way : ways) {
+    const double paper = settings.Value(way.Paper), margin = settings.Value(way.Margin);
+    if ((paper - 2 * margin) / paperFactor >= MinPrintable - 1e-9) continue;
+    const double most = std::max(0.0, (paper - MinPrintable * paperFactor) / 2);
+    return "Margins of " + FormatFixed(margin, 2) + " " + units + " leave " +
+           FormatFixed(std::max(0.0, paper - 2 * margin), 2) + " " + units + " of printable " + way.Way +
+           ": at least " + FormatFixed(MinPrintable * paperFactor, 2) + " " + units + " must remain (margins of at most " +
+           FormatFixed(most, 2) + " " + units + " on this sheet)";
+  }
+  return {};
 }
 
 TPlotParams GetPlotParams(const TSettingsModel& settings, const TProjection& projection) {

@@ -11,6 +11,11 @@
 
 // Inches: the printable window is never smaller, whatever the margins.
 constexpr double MinPaperWindow = 0.1;
+// Inches of printable width and height that margins must leave.
+constexpr double MinPrintable = 1;
+// Why the margins are refused, naming the limit in the paper's units, or
+// empty: they must leave MinPrintable of the sheet each way.
+std::string MarginsRefusal(const TSettingsModel& settings);
 
 TPlotParams GetPlotParams(const TSettingsModel& settings, const TProjection& projection);
 void GetGridParams(TSVGInfo& info, const TSettingsModel& settings, const TProjection& projection);
