@@ -120,7 +120,7 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
          << ", \"kind\": " << JsonString(warp.Kind) << ", \"at\": " << Point(warp.At)
          << ", \"factor\": " << FormatFixed(warp.Factor, 3) << "}";
   }
-  json << "], \"unwarpedLayers\": [";
+  json << "], \"referenceDifferences\": " << IdList(report.ReferenceDifferences) << ", \"unwarpedLayers\": [";
   for (std::size_t i = 0; i < report.UnwarpedLayers.size(); ++i) {
     const TUnwarpedLayer& layer = report.UnwarpedLayers[i];
     json << (i ? ", " : "") << "{\"id\": " << JsonString(Utf8ToLatin1(layer.Id))

@@ -30,6 +30,16 @@ bool TQtUserInterface::Question(std::string_view text) {
   return QMessageBox::question(window_, QApplication::applicationName(), WithoutCR(text)) == QMessageBox::Yes;
 }
 
+TAnswer TQtUserInterface::YesNoCancel(std::string_view text) {
+  if (Unattended(text)) return TAnswer::Cancel;
+  switch (QMessageBox::question(window_, QApplication::applicationName(), WithoutCR(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    default: return TAnswer::Cancel;
+  }
+}
+
 void TQtUserInterface::Error(std::string_view text) {
   if (Unattended(text)) return;
   QMessageBox::critical(window_, QApplication::applicationName(), WithoutCR(text));

@@ -28,6 +28,7 @@ public:
 
   void Warning(std::string_view text) override;
   bool Question(std::string_view text) override;
+  TAnswer YesNoCancel(std::string_view text) override;
   void Error(std::string_view text) override;
   void Status(int line, std::string_view text, TColor color) override;
   void Progress(int percent) override;

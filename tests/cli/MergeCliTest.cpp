@@ -87,6 +87,20 @@ TEST(CliMerge, NamesTheLayersItLeavesAndWarpsThoseAskedFor) {
   EXPECT_FALSE(std::filesystem::exists(files.folder + "/x.svg"));
 }
 
+// Without --match a drawing made at other settings is merged as set, with
+// the differences said and kept in the report.
+TEST(CliMerge, SaysWhenTheDrawingWasMadeAtOtherSettings) {
+  TMergeFiles files;
+  const std::string report = files.folder + "/report.json";
+  TRun run = RunCli({"merge", files.plot, files.drawing, "--dry-run", "--report", report});
+  ASSERT_EQ(run.status, ExitLoaded) << run.err;
+  EXPECT_NE(run.err.find("The drawing was made at other settings (Scale: 1:100.000 / "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("answered No"), std::string::npos);
+  EXPECT_NE(ReadBytes(report).find("\"referenceDifferences\": [\"Scale: 1:100.000 / "), std::string::npos)
+      << ReadBytes(report);
+  EXPECT_NE(run.out.find("Merged at other settings than the drawing's: "), std::string::npos) << run.out;
+}
+
 TEST(CliMerge, DryRunPrintsTheReportAndWritesNothing) {
   TMergeFiles files;
   const std::string drawing = ReadBytes(files.drawing);

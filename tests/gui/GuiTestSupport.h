@@ -16,8 +16,13 @@ public:
     messages.emplace_back(text);
     return answer;
   }
+  TAnswer YesNoCancel(std::string_view text) override {
+    messages.emplace_back(text);
+    return choice;
+  }
   std::vector<std::string> messages;
   bool answer = false;
+  TAnswer choice = TAnswer::No;
 };
 
 // Closes the next modal dialog that opens (the compatibility dialog, a message box).

@@ -125,6 +125,22 @@ TEST_F(TMergePageFixture, OffersTheLayersOfYourOwnToWarp) {
   EXPECT_FALSE(Find<QLabel>("StatusDis2")->text().contains("not warped"));
 }
 
+// A drawing made at other settings: Merge/Morph/Save asks first, and Cancel
+// writes nothing.
+TEST_F(TMergePageFixture, AsksBeforeMergingADrawingMadeAtOtherSettings) {
+  window.LoadPlotFile(Sample);
+  window.App().Settings.Set(S::ShowCompatibilityOptions, 0);
+  AnswerNextFileDialog(QString::fromStdString(OtherTarget()));
+  Click("LoadTargetBtn");
+  ui.choice = TAnswer::Cancel;
+  const std::string output = WriteScratchFile("asked_Mrg.svg", "untouched");
+  AnswerNextFileDialog(QString::fromStdString(output));
+  Click("MergeBtn");
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_NE(ui.messages.back().find("Match Target first?"), std::string::npos) << ui.messages.back();
+  EXPECT_EQ(ReadBytes(output), "untouched");
+}
+
 TEST_F(TMergePageFixture, GuardsItsCommandsWithoutAPlotOrTarget) {
   panel.LoadSVGTarget();
   panel.MatchTarget();

@@ -305,6 +305,38 @@ TEST(WholeMerge, AsksBeforeReplacingTheDrawingItCameFrom) {
   EXPECT_EQ(ReadBytes(target.substr(0, target.size() - 4) + ".bak1"), before);
 }
 
+// A drawing made at other settings than the survey's: the merge asks first;
+// Cancel writes nothing, Yes matches, No merges as set and says so.
+TEST(WholeMerge, AsksFirstWhenTheDrawingWasMadeAtOtherSettings) {
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  TRecordingUserInterface quiet;
+  TAppContext exporter(quiet);
+  ASSERT_TRUE(exporter.LoadPlotFile(plot).Loaded);
+  exporter.Settings.Set(TSetting::Ratio, 750);
+  const std::string target = WriteScratchFile("other-settings.svg", "");
+  exporter.ExportSVG(target);
+  for (TAnswer answer : {TAnswer::Cancel, TAnswer::Yes, TAnswer::No}) {
+    TMergeRun run;
+    run.ui.choice = answer;
+    ASSERT_TRUE(run.app.LoadPlotFile(plot).Loaded);
+    run.app.LoadMergeTarget(target);
+    const std::string output = WriteScratchFile("asked.svg", "untouched");
+    const auto result = run.app.DoMorphMerge(output);
+    ASSERT_EQ(run.ui.questions.size(), 1u);
+    EXPECT_NE(run.ui.questions[0].find("The drawing was made at other settings (Scale: 1:750"), std::string::npos)
+        << run.ui.questions[0];
+    EXPECT_NE(run.ui.questions[0].find("Match Target first?"), std::string::npos);
+    if (answer == TAnswer::Cancel) {
+      EXPECT_EQ(result, TAppContext::TMergeResult::NotMerged);
+      EXPECT_EQ(ReadBytes(output), "untouched");
+      continue;
+    }
+    EXPECT_EQ(result, TAppContext::TMergeResult::Saved);
+    EXPECT_EQ(run.app.Settings.Value(TSetting::Ratio) == 750, answer == TAnswer::Yes);
+    EXPECT_EQ(run.app.Merge.Report.ReferenceDifferences.empty(), answer == TAnswer::Yes);
+  }
+}
+
 TEST(WholeMerge, WarnsWithoutATargetAndReloadsAfterAFailure) {
   TMergeRun run;
   EXPECT_EQ(run.app.DoMorphMerge(""), TAppContext::TMergeResult::NotMerged);

@@ -17,6 +17,10 @@ public:
     questions.emplace_back(text);
     return answer;
   }
+  TAnswer YesNoCancel(std::string_view text) override {
+    questions.emplace_back(text);
+    return choice;
+  }
   void Error(std::string_view text) override { errors.emplace_back(text); }
   void Status(int line, std::string_view text, TColor) override { (line == 1 ? status1 : status2) = text; }
   void Progress(int percent) override { progress.push_back(percent); }
@@ -32,6 +36,7 @@ public:
   int eventPumps = 0;
   bool busyNow = false;
   bool answer = false;
+  TAnswer choice = TAnswer::No;
 };
 
 // A file of the given bytes in a scratch folder that lives as long as the process.

@@ -1,6 +1,7 @@
 // The merge commands of the application: loading a target, the reference
 // comparison, Match Target and Merge/Morph/Save.
 
+#include <algorithm>
 #include <cmath>
 
 #include "AppContext.h"
@@ -76,6 +77,26 @@ int TAppContext::PlottedShots() {
                    });
   return shots;
 }
+
+namespace {
+
+// The reference values that place a merge's artwork (scale, rotation,
+// view, frame) in which drawing and survey differ: "Scale: 1:1800 / 1:8036".
+std::vector<std::string> SettingDifferences(const TRefComparison& comparison) {
+  static constexpr TRefField Placing[] = {TRefField::Scale, TRefField::Rotation, TRefField::View, TRefField::FrameX,
+                                          TRefField::FrameY};
+  std::vector<std::string> differences;
+  if (!comparison.HasTarget) return differences;
+  for (const TRefComparison::TRow& row : comparison.Rows) {
+    if (!row.Differs || std::find(std::begin(Placing), std::end(Placing), row.Field) == std::end(Placing)) continue;
+    std::string caption = row.Caption;
+    caption.erase(0, caption.find_first_not_of(' '));
+    differences.push_back(caption + " " + row.TargetText + " / " + row.SourceText);
+  }
+  return differences;
+}
+
+}  // namespace
 
 TRefComparison TAppContext::CompareSVGFiles(const TNumberText& number) {
   if (Merge.TargetLoaded && Merge.MergeMorph) LoadMergeTarget(Merge.TargetFilename);
@@ -160,7 +181,26 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
   try {
     progress.DisplayStatus1("Loading Source", clLime);
     LoadMergeSource();
-    CompareSVGFiles(FormatFixed);
+    // A drawing made at other settings would be merged off its shots: ask first.
+    if (const std::vector<std::string> differences = SettingDifferences(CompareSVGFiles(FormatFixed));
+        !differences.empty()) {
+      std::string listed;
+      for (const std::string& difference : differences) listed += (listed.empty() ? "" : "; ") + difference;
+      switch (ui_.YesNoCancel("The drawing was made at other settings (" + listed +
+                              ", the drawing's first).\r\nMatch Target first?")) {
+        case TAnswer::Cancel:
+          progress.DisplayStatus1("Merge cancelled", clLime);
+          return TMergeResult::NotMerged;
+        case TAnswer::Yes:
+          MatchTargetCommand();
+          LoadMergeSource();
+          CompareSVGFiles(FormatFixed);
+          break;
+        case TAnswer::No:
+          Merge.Report.ReferenceDifferences = differences;
+          break;
+      }
+    }
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};

@@ -22,6 +22,7 @@ std::vector<std::string> TMergeReport::Lines() const {
     for (std::size_t i = 0; i < ids.size(); ++i) line += (i ? ", " : ": ") + ids[i];
     lines.push_back(line);
   };
+  if (!ReferenceDifferences.empty()) list("Merged at other settings than the drawing's: ", ReferenceDifferences);
   list("Drawing shots not in the survey: ", TargetUnpaired);
   list("Survey shots not in the drawing: ", SourceUnpaired);
   for (const TLayerCount& layer : Layers) lines.push_back(layer.Layer + ": " + std::to_string(layer.Elements) + " elements");

@@ -24,6 +24,9 @@ struct TMergeReport {
   };
   std::vector<TLayerCount> Layers;  // elements morphed or moved, per layer, in order
   std::vector<TUnwarpedLayer> UnwarpedLayers;  // layers whose artwork stayed where it was drawn
+  // The reference values in which the drawing and the survey's settings
+  // differed when the merge was made ("Scale: 1:1800 / 1:8036").
+  std::vector<std::string> ReferenceDifferences;
   // What the drawing layers placed by a rule instead of warping point by
   // point, by kind ("text", "clone", "image", "shape"), and the definitions
   // moved with their users ("clip", "mask", "tile", "text frame").

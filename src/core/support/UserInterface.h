@@ -7,12 +7,16 @@
 
 #include "Color.h"
 
+enum class TAnswer { Yes, No, Cancel };
+
 class TUserInterface {
 public:
   virtual ~TUserInterface() = default;
 
   virtual void Warning(std::string_view text) = 0;           // modal, OK
   virtual bool Question(std::string_view text) = 0;          // modal, Yes/No
+  // Modal, Yes/No/Cancel; where nothing can be cancelled, the Yes/No question.
+  virtual TAnswer YesNoCancel(std::string_view text) { return Question(text) ? TAnswer::Yes : TAnswer::No; }
   virtual void Error(std::string_view text) = 0;             // a command's failure
   virtual void Status(int line, std::string_view text, TColor color) = 0;  // line 1 or 2
   virtual void Progress(int percent) = 0;                    // 0..100
