@@ -98,7 +98,8 @@ TEST_F(TMergePageFixture, LoadsATargetMatchesItAndMergesWithBackups) {
   EXPECT_NE(ReadBytes(output).find("w2d_Vectors"), std::string::npos);
   // The report reaches the processing log; the fit shows in the status line.
   EXPECT_TRUE(std::ranges::any_of(window.App().Log.Lines(), [](const std::string& line) { return line.starts_with("Fit: median"); }));
-  EXPECT_TRUE(Find<QLabel>("StatusDis2")->text().startsWith(" Fit: median"));
+  EXPECT_TRUE(Find<QLabel>("StatusDis2")->text().startsWith(" Written to " + QString::fromStdString(output) + "; Fit: median"))
+      << Find<QLabel>("StatusDis2")->text().toStdString();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor is back
 }
 

@@ -225,8 +225,9 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     for (const TUnwarpedLayer& layer : Merge.Report.UnwarpedLayers)
       unwarped += (unwarped.empty() ? "; not warped: " : ", ") + (layer.Label.empty() ? layer.Id : layer.Label) + " (" +
                   std::to_string(layer.Elements) + ")";
+    const std::string written = result == TMergeResult::Saved ? "Written to " + output + "; " : "";
     if (const TMorphFit& fit = Merge.Report.Fit; fit.Measured)
-      progress.DisplayStatus2("Fit: median " + FormatFixed(fit.Median, 2) + " pt, 95% " + FormatFixed(fit.P95, 2) +
+      progress.DisplayStatus2(written + "Fit: median " + FormatFixed(fit.Median, 2) + " pt, 95% " + FormatFixed(fit.P95, 2) +
                                   " pt, largest " + FormatFixed(fit.Max, 2) + " pt" + unwarped,
                               fit.P95 > FitWarning ? clRed : clLime);
     return result;

@@ -345,4 +345,5 @@ void WriteSVGToFile(const std::string& fileName, const TSVGInfo& info, TExportSo
   progress.SetProgressDelta(ExportSteps);
   WriteFileSafely(fileName, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); });
   progress.DisplayStatus1("Export Complete", clLime);
+  progress.DisplayStatus2("Written to " + fileName, clLime);
 }

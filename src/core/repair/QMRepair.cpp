@@ -29,5 +29,6 @@ void RepairSVGFile(const std::string& input, const std::string& output, const TS
   progress.SetProgress(100);
   progress.DisplayStatus1("Saving", clLime);
   document.Save(output);
+  progress.DisplayStatus2("Written to " + output, clLime);
   progress.DisplayStatus1("Repair Complete", clLime);
 }
