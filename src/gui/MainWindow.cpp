@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,7 +20,11 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QColorDialog>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -224,6 +229,7 @@ QWidget* TMainWindow::MapDisplay() {
   previewArea_->setWidget(preview_);
   previewArea_->setMinimumSize(400, 300);
   previewArea_->viewport()->installEventFilter(this);
+  preview_->installEventFilter(this);  // zoom with Ctrl+wheel, pan with the middle button
   layout->addWidget(previewArea_, 1);
   preview_->OnPainted = [this](const TPreviewCounters& counters) {
     polygonsRendered_->setText(" Polygons Rendered: " + QString::number(counters.RectCnt));
@@ -247,6 +253,8 @@ QWidget* TMainWindow::MapDisplay() {
   bar->addWidget(bindings_->Caption(S::Magnification));
   bar->addWidget(bindings_->Create(S::Magnification));
   bar->addWidget(Button("Reset", this, [this] { app_.Settings.Set(S::Magnification, 0); }));
+  auto* fit = new QShortcut(QKeySequence("Ctrl+0"), this);  // the whole sheet again
+  connect(fit, &QShortcut::activated, this, [this] { app_.Settings.Set(S::Magnification, 0); });
   layout->addLayout(bar);
   return page;
 }
@@ -276,8 +284,51 @@ void TMainWindow::SizePreview() {
   preview_->resize(size.Width, size.Height);
 }
 
+void TMainWindow::ZoomAbout(QPoint at, int notches) {
+  const QSize area = previewArea_->viewport()->size(), before = preview_->size();
+  if (notches == 0 || area.width() <= 0 || before.width() <= 0) return;
+  const double width = before.width() * std::pow(notches > 0 ? 1.25 : 0.8, std::abs(notches));
+  // The preview's width is W * M / 100 + W - 4 for a viewport of W: the M for that width, in the spin's steps.
+  const TSettingSpec& spec = SpecOf(S::Magnification);
+  const double magnification =
+      std::clamp(std::round((width - area.width() + 4) * 100 / area.width() / spec.Step) * spec.Step, spec.Min, spec.Max);
+  QScrollBar *horizontal = previewArea_->horizontalScrollBar(), *vertical = previewArea_->verticalScrollBar();
+  const QPointF under(horizontal->value() + at.x(), vertical->value() + at.y());
+  app_.Settings.Set(S::Magnification, magnification);
+  // The scroll bars take their new ranges once the preview's new size is known.
+  QTimer::singleShot(0, this, [this, at, under, before, horizontal, vertical] {
+    const QSize after = preview_->size();
+    horizontal->setValue(static_cast<int>(std::lround(under.x() * after.width() / before.width() - at.x())));
+    vertical->setValue(static_cast<int>(std::lround(under.y() * after.height() / before.height() - at.y())));
+  });
+}
+
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == previewArea_->viewport() && event->type() == QEvent::Resize) SizePreview();
+  if (watched == preview_) {
+    switch (event->type()) {
+      case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier)) break;  // the wheel alone scrolls
+        ZoomAbout(preview_->mapTo(previewArea_->viewport(), wheel->position().toPoint()), wheel->angleDelta().y() / 120);
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) break;
+        panFrom_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return true;
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::MiddleButton)) break;
+        const QPoint to = mouse->globalPosition().toPoint(), moved = to - panFrom_;
+        panFrom_ = to;
+        previewArea_->horizontalScrollBar()->setValue(previewArea_->horizontalScrollBar()->value() - moved.x());
+        previewArea_->verticalScrollBar()->setValue(previewArea_->verticalScrollBar()->value() - moved.y());
+        break;  // the read-out follows the pointer too
+      }
+      default: break;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

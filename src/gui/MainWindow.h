@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPoint>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -61,12 +62,16 @@ private:
   void ShowRecentFiles();
   void ShowColors();
   void SizePreview();
+  // One wheel notch: the preview a quarter larger or smaller, the point at
+  // (viewport coordinates) kept under the pointer.
+  void ZoomAbout(QPoint at, int notches);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void RefuseMarginsWithoutASheet();
 
   TQtUserInterface& ui_;
   bool marginsRefused_ = false;
+  QPoint panFrom_;  // where a drag with the middle button was last
   TAppContext app_;
   TSettingWidgets* bindings_;
   TSurveyTreePanel* treePanel_ = nullptr;

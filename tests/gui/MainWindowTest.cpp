@@ -11,11 +11,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QTest>
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "PlotWindowWidget.h"
 #include "ProcessLogDialog.h"
 #include "support/TestSupport.h"
 
@@ -66,6 +69,36 @@ TEST_F(TWindowFixture, RefusesMarginsThatLeaveNoSheet) {
   QApplication::processEvents();
   EXPECT_EQ(window.App().Settings.Value(S::MarginX), 4.5);
   EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// Ctrl+wheel zooms the preview about the pointer: the point under it stays
+// there; Ctrl+0 shows the whole sheet again.
+TEST_F(TWindowFixture, ZoomsAboutThePointer) {
+  LoadGolden();
+  window.resize(1280, 800);
+  window.show();
+  window.App().Settings.Set(S::Magnification, 100);
+  QApplication::processEvents();
+  auto* area = Find<QScrollArea>("PreviewArea");
+  TPlotWindowWidget& preview = window.Preview();
+  const QPoint at(150, 110);  // in the viewport
+  auto fraction = [&] {
+    return QPointF((area->horizontalScrollBar()->value() + at.x()) / double(preview.width()),
+                   (area->verticalScrollBar()->value() + at.y()) / double(preview.height()));
+  };
+  area->horizontalScrollBar()->setValue(200);
+  area->verticalScrollBar()->setValue(120);
+  const QPointF before = fraction();
+  const QPoint local = preview.mapFrom(area->viewport(), at);
+  QWheelEvent wheel(local, preview.mapToGlobal(local), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&preview, &wheel);
+  QApplication::processEvents();
+  EXPECT_GT(window.App().Settings.Value(S::Magnification), 100);
+  const QPointF after = fraction();
+  EXPECT_NEAR(after.x(), before.x(), 2.0 / preview.width());
+  EXPECT_NEAR(after.y(), before.y(), 2.0 / preview.height());
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(window.App().Settings.Value(S::Magnification), 0);
 }
 
 TEST_F(TWindowFixture, TypingFeetPerInchSetsScaleAndRatio) {
