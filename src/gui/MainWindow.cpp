@@ -60,6 +60,15 @@ QWidget* Page(std::initializer_list<QWidget*> parts) {
   return page;
 }
 
+// A page in a scroll area of its own: on a small screen it scrolls.
+QScrollArea* Scrolled(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  return area;
+}
+
 }  // namespace
 
 TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)
@@ -70,13 +79,14 @@ TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)
 
   settingsTabs_ = new QTabWidget;
   treePanel_ = new TSurveyTreePanel(app_, *bindings_);
+  // Pages scroll rather than hold the window larger than a laptop's screen.
   settingsTabs_->addTab(treePanel_, "Survey ");
-  settingsTabs_->addTab(PosScalePage(), "Pos/Scale");
-  settingsTabs_->addTab(PaperPage(), "Paper");
-  settingsTabs_->addTab(SVGPage(), "SVG");
-  settingsTabs_->addTab(PassagePage(), "Passage");
-  settingsTabs_->addTab(DisplayPage(), "Display");
-  settingsTabs_->setMinimumWidth(440);
+  settingsTabs_->addTab(Scrolled(PosScalePage()), "Pos/Scale");
+  settingsTabs_->addTab(Scrolled(PaperPage()), "Paper");
+  settingsTabs_->addTab(Scrolled(SVGPage()), "SVG");
+  settingsTabs_->addTab(Scrolled(PassagePage()), "Passage");
+  settingsTabs_->addTab(Scrolled(DisplayPage()), "Display");
+  settingsTabs_->setMinimumWidth(300);
 
   views_ = new QTabWidget;
   views_->addTab(MapDisplay(), "Map Display");
@@ -92,6 +102,7 @@ TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)
   splitter->addWidget(settingsTabs_);
   splitter->addWidget(right);
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, true);  // the settings can give the map the whole width
   splitter->setSizes({440, 840});
   setCentralWidget(splitter);
   BuildMenus();
@@ -227,7 +238,7 @@ QWidget* TMainWindow::MapDisplay() {
   previewArea_ = new QScrollArea;
   previewArea_->setObjectName("PreviewArea");
   previewArea_->setWidget(preview_);
-  previewArea_->setMinimumSize(400, 300);
+  previewArea_->setMinimumSize(240, 160);
   previewArea_->viewport()->installEventFilter(this);
   preview_->installEventFilter(this);  // zoom with Ctrl+wheel, pan with the middle button
   layout->addWidget(previewArea_, 1);
@@ -267,7 +278,7 @@ QWidget* TMainWindow::ReadOutBar() {
   for (const char* caption : {" Mouse:", " Paper:", " Cave:"}) {
     layout->addWidget(new QLabel(caption));
     auto* value = new QLabel;
-    value->setMinimumWidth(150);
+    value->setMinimumWidth(110);
     value->setObjectName(QString(caption).trimmed().remove(':') + "ReadOut");
     readOut_[part++] = value;
     layout->addWidget(value);

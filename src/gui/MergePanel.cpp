@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,7 +71,16 @@ TMergePanel::TMergePanel(TAppContext& app, TSettingWidgets& bindings, TQtUserInt
   ownLayers_->setObjectName("OwnLayers");
   ownLayers_->hide();
 
-  auto* layout = new QVBoxLayout(this);
+  // The page scrolls rather than hold the window larger than a small screen.
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(scroll);
   layout->addWidget(Group("Reference Values", referenceLayout));
   layout->addLayout(buttons);
   layout->addWidget(targetName_);

@@ -101,6 +101,14 @@ TEST_F(TWindowFixture, ZoomsAboutThePointer) {
   EXPECT_EQ(window.App().Settings.Value(S::Magnification), 0);
 }
 
+// The window fits a small laptop screen: its minimum size is at most 1000 by 560.
+TEST_F(TWindowFixture, FitsASmallScreen) {
+  LoadGolden();
+  const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+  EXPECT_LE(least.width(), 1000) << least.width() << "x" << least.height();
+  EXPECT_LE(least.height(), 560) << least.width() << "x" << least.height();
+}
+
 TEST_F(TWindowFixture, TypingFeetPerInchSetsScaleAndRatio) {
   LoadGolden();  // 0.1 inch per foot at scale 1
   Type(Find<QDoubleSpinBox>("feet-per-inch"), "50");
