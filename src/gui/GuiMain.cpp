@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <iostream>
 
@@ -46,7 +48,12 @@ int RunGui(int argc, char** argv, const std::vector<std::string>& args) {
   TQtUserInterface ui;
   ui.SetUnattended(screenshot);
   TMainWindow window(ui, SuiteSurveyFoot());
-  window.resize(1280, 800);
+  // Never larger than the screen has room for (a laptop with a taskbar);
+  // a picture is always taken at the same size.
+  QSize size(1280, 800);
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !screenshot)
+    size = size.boundedTo(screen->availableGeometry().size());
+  window.resize(size);
   window.show();
   // A picture shows the program's own defaults, whoever takes it.
   if (!screenshot) window.ApplyUserDefaults();
