@@ -332,6 +332,8 @@ TEST(WholeMerge, AsksFirstWhenTheDrawingWasMadeAtOtherSettings) {
       continue;
     }
     EXPECT_EQ(result, TAppContext::TMergeResult::Saved);
+    ASSERT_FALSE(run.ui.progress.empty());
+    EXPECT_EQ(run.ui.progress.back(), 100);  // the bar ends full
     EXPECT_EQ(run.app.Settings.Value(TSetting::Ratio) == 750, answer == TAnswer::Yes);
     EXPECT_EQ(run.app.Merge.Report.ReferenceDifferences.empty(), answer == TAnswer::Yes);
   }

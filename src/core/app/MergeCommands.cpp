@@ -220,6 +220,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
       }
     }
     progress.DisplayStatus1("Merge/Morph Complete", clLime);
+    progress.SetProgress(100);
     // Layers left as drawn are named: their artwork no longer sits by the shots.
     std::string unwarped;
     for (const TUnwarpedLayer& layer : Merge.Report.UnwarpedLayers)

@@ -345,5 +345,6 @@ void WriteSVGToFile(const std::string& fileName, const TSVGInfo& info, TExportSo
   progress.SetProgressDelta(ExportSteps);
   WriteFileSafely(fileName, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); });
   progress.DisplayStatus1("Export Complete", clLime);
+  progress.SetProgress(100);
   progress.DisplayStatus2("Written to " + fileName, clLime);
 }
