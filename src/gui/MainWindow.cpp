@@ -60,15 +60,6 @@ QWidget* Page(std::initializer_list<QWidget*> parts) {
   return page;
 }
 
-// A page in a scroll area of its own: on a small screen it scrolls.
-QScrollArea* Scrolled(QWidget* page) {
-  auto* area = new QScrollArea;
-  area->setWidget(page);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  return area;
-}
-
 }  // namespace
 
 TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,13 +73,9 @@ TMergePanel::TMergePanel(TAppContext& app, TSettingWidgets& bindings, TQtUserInt
   // The page scrolls rather than hold the window larger than a small screen.
   auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(scroll);
+  page->addWidget(Scrolled(content));
   layout->addWidget(Group("Reference Values", referenceLayout));
   layout->addLayout(buttons);
   layout->addWidget(targetName_);

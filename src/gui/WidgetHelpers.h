@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <functional>
 
 // A button that runs action when clicked; name, when given, is its object name.
@@ -13,6 +14,16 @@ inline QPushButton* Button(const QString& caption, QObject* receiver, std::funct
   if (name) button->setObjectName(name);
   QObject::connect(button, &QPushButton::clicked, receiver, std::move(action));
   return button;
+}
+
+// A page in a scroll area of its own: on a small screen it scrolls rather
+// than hold the window larger.
+inline QScrollArea* Scrolled(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  return area;
 }
 
 // A captioned group around a layout.

@@ -122,6 +122,15 @@ std::string GetAttributeStr(TXMLNode node, std::string_view name) { return node.
 
 void XMLDeleteAttribute(TXMLNode node, std::string_view name) { node.RemoveAttribute(name); }
 
+std::string ElementName(TXMLNode element) {
+  const std::string id = element.Attribute("id");
+  return id.empty() ? "a " + element.LocalName() + " without an id" : id;
+}
+
+std::string HrefOf(TXMLNode element) {
+  return element.HasAttribute("xlink:href") ? element.Attribute("xlink:href") : element.Attribute("href");
+}
+
 TXMLNode XMLFindNode(TXMLNode start, std::string_view tag, std::string_view attributeName,
                      std::string_view attributeValue, TXMLNodeType type) {
   return Search(start, tag, attributeName, attributeValue, type, 0);

@@ -21,6 +21,11 @@ using TNodeArray = std::vector<TXMLNode>;
 // The attribute's value; empty when absent or the node has no attributes.
 std::string GetAttributeStr(TXMLNode node, std::string_view name);
 void XMLDeleteAttribute(TXMLNode node, std::string_view name);
+// An element as messages name it: its id, or "a TAG without an id".
+std::string ElementName(TXMLNode element);
+// The link of a clone, a text path or a link of definitions: its
+// xlink:href, or (SVG 2) its href.
+std::string HrefOf(TXMLNode element);
 
 // The first match in document order from start: start itself, its
 // descendants, its following siblings and theirs. A node matches when its

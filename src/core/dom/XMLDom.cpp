@@ -213,27 +213,18 @@ void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
 // away afterwards.
 std::vector<xmlNodePtr> KeepTextsUnindented(xmlDocPtr doc) {
   std::vector<xmlNodePtr> added;
-  xmlNodePtr root = xmlDocGetRootElement(doc);
-  for (xmlNodePtr node = root; node;) {
-    bool descend = node->type == XML_ELEMENT_NODE && node->children;
-    if (node->type == XML_ELEMENT_NODE && IsTextElement(node)) {
-      descend = false;
+  const TXMLNode root(xmlDocGetRootElement(doc));
+  for (TXMLNode walk = root; walk;) {
+    xmlNodePtr node = walk.Raw();
+    const bool text = IsTextElement(node);
+    if (text && node->children) {
       bool hasText = false;
       for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
         hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
                   child->type == XML_ENTITY_REF_NODE;
-      if (!hasText && node->children) {
-        xmlNodePtr empty = xmlNewDocTextLen(doc, X(""), 0);
-        xmlAddPrevSibling(node->children, empty);
-        added.push_back(empty);
-      }
+      if (!hasText) added.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(doc, X(""), 0)));
     }
-    if (descend) {
-      node = node->children;
-      continue;
-    }
-    while (node && node != root && !node->next) node = node->parent;
-    node = node && node != root ? node->next : nullptr;
+    walk = NextNodeWithin(walk, root, !text);  // nothing inside a text is indented
   }
   return added;
 }

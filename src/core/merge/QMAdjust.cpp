@@ -1,6 +1,5 @@
 #include "QMAdjust.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "QMSodiPodi.h"
@@ -9,11 +8,6 @@
 #include "morph/QMTransform.h"
 
 namespace {
-
-std::string ElementName(TXMLNode element) {
-  const std::string id = element.Attribute("id");
-  return id.empty() ? "a " + element.LocalName() + " without an id" : id;
-}
 
 // The path data of a path, and of the original path a live path effect
 // draws it from, moved whole by offset (document units).
@@ -35,8 +29,6 @@ void MovePathData(TXMLNode element, const TX3Matrix& matrix, T2DVector offset) {
     element.SetAttribute(attribute, PathArrayToString(path));
   }
 }
-
-bool Unmoved(T2DVector offset) { return std::hypot(offset.X, offset.Y) < UnmovedDistance; }
 
 }  // namespace
 

@@ -223,8 +223,7 @@ void KeepLayersOfArtwork(TXMLNode replaced, TXMLNode replacement) {
   std::vector<TXMLNode> kept;
   for (TXMLNode node = NextNodeWithin(replaced, replaced); node;) {
     const std::string id = IsLayer(node) ? node.Attribute("id") : std::string();
-    const bool replacedToo = exported.count(id) || std::any_of(std::begin(CopiedLayers), std::end(CopiedLayers),
-                                                               [&](const TCopiedLayer& layer) { return layer.Id == id; });
+    const bool replacedToo = exported.count(id) || IsCopiedLayer(id);
     if (IsLayer(node) && !replacedToo) {
       kept.push_back(node);
       node = NextNodeWithin(node, replaced, false);
@@ -304,6 +303,10 @@ void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInf
   for (const TCopiedLayer& layer : CopiedLayers) CopyLayer(from, to, layer.Id, {}, layer.Parent, info, progress);
   CopySVGElement(source, target, "defs", progress);
   target.MergeDocType(source);
+}
+
+bool IsCopiedLayer(std::string_view id) {
+  return std::any_of(std::begin(CopiedLayers), std::end(CopiedLayers), [&](const TCopiedLayer& layer) { return layer.Id == id; });
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {

@@ -90,6 +90,8 @@ constexpr TCopiedLayer CopiedLayers[] = {
     {"vdr_LRUDs", ""},            {"vdr_passage", ""},        {"w2d_Labels", ""},  {"w2d_Frame", ""},
     {"w2d_Grid", ""},             {"w2d_Background", ""},     {"w2d_Ref", ""},     {"vdr_Features", ""},
 };
+// Whether the layer is one of those taken from the source.
+bool IsCopiedLayer(std::string_view id);
 
 // Whether the two names are one file on disk (also through other paths).
 bool IsSameFile(const std::string& a, const std::string& b);

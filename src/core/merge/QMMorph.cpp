@@ -18,13 +18,6 @@ constexpr double Degrees = 180 / 3.14159265358979323846;
 constexpr double WarpStep = 1;
 constexpr std::size_t WarpSamples = 4;
 
-double Length(T2DVector v) { return std::hypot(v.X, v.Y); }
-
-std::string ElementName(TXMLNode element) {
-  const std::string id = element.Attribute("id");
-  return id.empty() ? "a " + element.LocalName() + " without an id" : id;
-}
-
 // The move of an element placed at one point, measured there (D1) and at
 // D1 + (1, 1), all four points in the element's coordinates: the offset and
 // the local turn.
@@ -218,7 +211,7 @@ void AddMatrix(TXMLNode element, const TX3Matrix& m) {
 }
 
 TXMLNode TMorph::Referenced(TXMLNode use) {
-  const std::string href = use.HasAttribute("xlink:href") ? use.Attribute("xlink:href") : use.Attribute("href");
+  const std::string href = HrefOf(use);
   return href.starts_with('#') ? resources_.ById(href.substr(1)) : TXMLNode();
 }
 
@@ -277,9 +270,9 @@ void TMorph::PlaceClones() {
       const T2DVector miss = clone.Placed - now.Document;
       // An original that moved turned with the warp already: what is seen of
       // it only needs to be put in place.
-      const bool originalMoved = Length(now.Document - clone.Seen) >= UnmovedDistance;
+      const bool originalMoved = !Unmoved(now.Document - clone.Seen);
       const double angle = originalMoved ? 0 : clone.Angle;
-      if (Length(miss) < UnmovedDistance && WrittenAs(angle, 0)) continue;
+      if (Unmoved(miss) && WrittenAs(angle, 0)) continue;
       TX3Matrix linear = now.Matrix;
       linear[2] = linear[5] = 0;
       AppendMove(clone.Use, X3MatrixVectorMult(InvertX3Matrix(linear), miss), angle, now.Local);
@@ -364,7 +357,7 @@ void TMorph::WriteBack(TJob& job, const T2DVector* morphed) {
   const T2DVector* original = original_.data() + job.First;
   // What did not move is left as it was read, to the character.
   bool moved = false;
-  for (std::size_t i = 0; i < job.Count && !moved; ++i) moved = Length(morphed[i] - original[i]) >= UnmovedDistance;
+  for (std::size_t i = 0; i < job.Count && !moved; ++i) moved = !Unmoved(morphed[i] - original[i]);
   if (!moved) return;
   try {
     switch (job.Kind) {
@@ -457,7 +450,7 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
 }
 
 void TMorph::MoveResourcesOf(TXMLNode element, T2DVector offset) {
-  if (std::hypot(offset.X, offset.Y) < UnmovedDistance) return;
+  if (Unmoved(offset)) return;
   std::vector<TResourceUse> uses = NoteResources(element);
   MoveResources(uses, [offset](std::span<T2DVector> points) {
     for (T2DVector& point : points) point = point + offset;
@@ -485,7 +478,7 @@ void TMorph::MoveResources(std::vector<TResourceUse>& uses, const TPointMap& map
         T2DVector moved[] = {use.UserCenter};
         map(moved);
         const T2DVector offset = moved[0] - use.UserCenter;
-        if (std::hypot(offset.X, offset.Y) < UnmovedDistance) continue;
+        if (Unmoved(offset)) continue;
         resources_.MakeOwn(use);
         TX3Matrix linear = use.Placement;
         linear[2] = linear[5] = 0;

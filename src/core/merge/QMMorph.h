@@ -10,6 +10,7 @@
 // drawing layer no pass reads what another writes, so this is the same as
 // morphing element by element.
 
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string>
@@ -58,6 +59,7 @@ void ShiftText(TXMLNode text, T2DVector offset);
 // A point whose move is smaller than this (document units) has not moved:
 // its element is written back as it was read.
 constexpr double UnmovedDistance = 0.001;
+inline bool Unmoved(T2DVector move) { return std::hypot(move.X, move.Y) < UnmovedDistance; }
 
 class TMorph {
 public:

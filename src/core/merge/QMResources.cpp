@@ -41,7 +41,7 @@ bool InsideLayer(TXMLNode node, const std::vector<std::string>& layers) {
 std::string LinkedAttribute(TResources& resources, TXMLNode node, std::string_view name) {
   for (int depth = 0; node && depth < 8; ++depth) {
     if (node.HasAttribute(name)) return node.Attribute(name);
-    const std::string href = node.HasAttribute("xlink:href") ? node.Attribute("xlink:href") : node.Attribute("href");
+    const std::string href = HrefOf(node);
     node = href.starts_with('#') ? resources.ById(href.substr(1)) : TXMLNode();
   }
   return {};
@@ -93,15 +93,14 @@ std::vector<TResourceUse> TResources::UsesUnder(TXMLNode root, const std::vector
                 : X3MatrixMultiply(user2document, InvertX3Matrix(SetupTransformMatrix(resource.Parent())));
       uses.push_back({user, resource, std::string(attribute), placement, {}, tiled});
     } catch (const std::exception& error) {
-      const std::string name = user.Attribute("id");
-      throw std::runtime_error((name.empty() ? "a " + user.LocalName() + " without an id" : name) + ": " + error.what());
+      throw std::runtime_error(ElementName(user) + ": " + error.what());
     }
   };
   for (TXMLNode node = root; node; node = NextNodeWithin(node, root)) {
     if (node.Type() != ntElement) continue;
     if (node.LocalNameIs("textPath")) {
-      const std::string href = node.HasAttribute("xlink:href") ? node.Attribute("xlink:href") : node.Attribute("href");
-      ForNamedIds("href", href, [&](std::string_view id) { add(node, node.HasAttribute("xlink:href") ? "xlink:href" : "href", id); });
+      const char* attribute = node.HasAttribute("xlink:href") ? "xlink:href" : "href";
+      ForNamedIds("href", HrefOf(node), [&](std::string_view id) { add(node, attribute, id); });
       continue;
     }
     // A clone draws its original, which is placed with it.

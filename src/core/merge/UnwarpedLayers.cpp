@@ -13,8 +13,7 @@ bool IsHandled(const std::string& id, const std::vector<std::string>& warpLayers
   auto named = [&](std::string_view layer) { return layer == id; };
   return std::any_of(std::begin(MorphedLayers), std::end(MorphedLayers), named) ||
          std::any_of(std::begin(AdjustedLayers), std::end(AdjustedLayers), named) ||
-         std::any_of(std::begin(CopiedLayers), std::end(CopiedLayers),
-                     [&](const TCopiedLayer& layer) { return layer.Id == id; }) ||
+         IsCopiedLayer(id) ||
          std::find(warpLayers.begin(), warpLayers.end(), id) != warpLayers.end();
 }
 
