@@ -281,6 +281,18 @@ TEST_F(TMorphFixture, GivesEachMovedUserItsOwnClipAndTile) {
   EXPECT_EQ(node("pattern", "p").Attribute("patternTransform"), "translate(3.00000,4.00000)");
 }
 
+// A clip that lies inside a layer warped at the surveyor's wish moves with
+// that layer, once.
+TEST_F(TMorphFixture, MovesADefinitionInsideAWarpedLayerOnce) {
+  Load("<g id=\"mine\"><clipPath id=\"c\"><rect id=\"cr\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/></clipPath>"
+       "<g id=\"a\" clip-path=\"url(#c)\"><path id=\"pa\" d=\"M0,0 L1,1\"/></g></g>");
+  const TMorphLines lines = ShiftAll({3, 4});
+  TMorph morph(doc, lines, progress, report);
+  morph.AlsoMoves("mine");
+  morph.MorphAllLayerElements("mine");
+  EXPECT_EQ(Attr("cr", "x") + " " + Attr("cr", "y"), "3.000 4.000");
+}
+
 TEST_F(TMorphFixture, ReportsWhereTheWarpFoldsTheDrawing) {
   Load("<g id=\"w2d_Mask\"><path id=\"folded\" d=\"M 4,1 L 6,1\"/></g>");
   // Two lines drawn side by side that swapped places: between them the drawing turns over.

@@ -156,6 +156,7 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
   }
   merge.Report.UnwarpedLayers = FindUnwarpedLayers(merge.TargetDoc, merge.WarpLayers);
   TMorph morph(merge.TargetDoc, lines, progress, merge.Report);
+  for (const std::string& layer : merge.WarpLayers) morph.AlsoMoves(layer);  // what lies in them moves with them
   for (std::string_view layer : warped) morph.NoteClones(layer, true);
   for (std::string_view layer : AdjustedLayers) morph.NoteClones(layer, false);
   for (std::string_view layer : warped) morph.MorphAllLayerElements(layer);
