@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <array>
+#include <cmath>
 
 TClipView::TClipView(TAppContext& app, const TExcludeTool& tool, bool plan, std::function<void(TLimit, double)> dragged)
     : app_(app), tool_(tool), plan_(plan), dragged_(std::move(dragged)) {
@@ -11,15 +12,17 @@ TClipView::TClipView(TAppContext& app, const TExcludeTool& tool, bool plan, std:
   setObjectName(plan ? "PlanWindow" : "ProfWindow");
 }
 
+// In the widget's pixels; the image has the screen's device pixels.
 int TClipView::PixelOf(TLimit limit) const {
   const TClipBox& box = tool_.Box;
+  auto logical = [this](int device) { return static_cast<int>(std::lround(device / devicePixelRatioF())); };
   switch (limit) {
-    case West: return window_.RealToPixel(box.West, 0, 0).X;
-    case East: return window_.RealToPixel(box.East, 0, 0).X;
-    case South: return window_.RealToPixel(0, box.South, box.South).Y;
-    case North: return window_.RealToPixel(0, box.North, box.North).Y;
-    case Bottom: return window_.RealToPixel(0, box.Bottom, box.Bottom).Y;
-    case Top: return window_.RealToPixel(0, box.Top, box.Top).Y;
+    case West: return logical(window_.RealToPixel(box.West, 0, 0).X);
+    case East: return logical(window_.RealToPixel(box.East, 0, 0).X);
+    case South: return logical(window_.RealToPixel(0, box.South, box.South).Y);
+    case North: return logical(window_.RealToPixel(0, box.North, box.North).Y);
+    case Bottom: return logical(window_.RealToPixel(0, box.Bottom, box.Bottom).Y);
+    case Top: return logical(window_.RealToPixel(0, box.Top, box.Top).Y);
   }
   return 0;
 }
@@ -34,9 +37,10 @@ std::optional<TClipView::TLimit> TClipView::OverLine(QPoint at) const {
 }
 
 void TClipView::paintEvent(QPaintEvent*) {
-  if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
+  const double ratio = devicePixelRatioF();
+  if (image_.size() != size() * ratio) image_ = QImage(size() * ratio, QImage::Format_RGB32);
   image_.fill(Qt::black);
-  surface_.Begin(image_);
+  surface_.Begin(image_, ratio);
   const TPlotState& plot = app_.Plot;
   if (plot.FileLoaded && plot.VectorArray.Count() > 0) {
     const TBoundBox& box = plot.CaveBox;
@@ -50,6 +54,7 @@ void TClipView::paintEvent(QPaintEvent*) {
     }
   }
   surface_.End();
+  image_.setDevicePixelRatio(ratio);
   QPainter painter(this);
   painter.drawImage(0, 0, image_);
   if (window_.Scale() == 0) return;
@@ -70,7 +75,8 @@ void TClipView::mouseMoveEvent(QMouseEvent* event) {
     setCursor(!over ? Qt::ArrowCursor : *over == West || *over == East ? Qt::SplitHCursor : Qt::SplitVCursor);
     return;
   }
-  const T3DVector real = window_.PixelToReal(at.x(), at.y());
+  const QPoint device = (event->position() * devicePixelRatioF()).toPoint();
+  const T3DVector real = window_.PixelToReal(device.x(), device.y());
   const bool column = *moving_ == West || *moving_ == East;
   dragged_(*moving_, column ? real.X : plan_ ? real.Y : real.Z);
 }

@@ -11,9 +11,9 @@ namespace {
 using S = TSetting;
 
 TPreviewCounters Paint(TAppContext& app, TPlotWindow& window, TQtDrawingSurface& surface, QImage& image,
-                       std::span<const T2DLine> targetShots) {
+                       std::span<const T2DLine> targetShots, double ratio) {
   image.fill(ToQColor(clSkyBlue));
-  surface.Begin(image);
+  surface.Begin(image, ratio);
   window.BorderPercent = 10;
   TSVGInfo info = app.SVGInfo();
   TDrawingSources sources = app.DrawingSources();
@@ -26,6 +26,7 @@ TPreviewCounters Paint(TAppContext& app, TPlotWindow& window, TQtDrawingSurface&
                                           });
   window.PaintFrame();
   surface.End();
+  image.setDevicePixelRatio(ratio);
   return counters;
 }
 
@@ -36,10 +37,10 @@ TDisplayOptions DisplayOptionsOf(const TSettingsModel& settings) {
           settings.Checked(S::ShowFeatures),    settings.Checked(S::ShowGrid),         settings.Checked(S::ShowCenterPoint), {}};
 }
 
-TPreviewCounters RenderPreview(TAppContext& app, QImage& image, std::span<const T2DLine> targetShots) {
+TPreviewCounters RenderPreview(TAppContext& app, QImage& image, std::span<const T2DLine> targetShots, double ratio) {
   TQtDrawingSurface surface;
   TPlotWindow window(surface);
-  return Paint(app, window, surface, image, targetShots);
+  return Paint(app, window, surface, image, targetShots, ratio);
 }
 
 TPlotWindowWidget::TPlotWindowWidget(TAppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -53,10 +54,12 @@ void TPlotWindowWidget::SetTargetShots(std::vector<T2DLine> shots) {
   update();
 }
 
-// Drawn into an image first, then shown at once.
+// Drawn into an image of the screen's device pixels first, then shown at once.
 void TPlotWindowWidget::paintEvent(QPaintEvent*) {
-  if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
-  counters_ = Paint(app_, window_, surface_, buffer_, targetShots_);
+  const double ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  if (buffer_.size() != pixels) buffer_ = QImage(pixels, QImage::Format_RGB32);
+  counters_ = Paint(app_, window_, surface_, buffer_, targetShots_, ratio);
   QPainter(this).drawImage(0, 0, buffer_);
   if (OnPainted) OnPainted(counters_);
 }
@@ -64,10 +67,11 @@ void TPlotWindowWidget::paintEvent(QPaintEvent*) {
 void TPlotWindowWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!OnReadOut || window_.Scale() == 0) return;
   QPoint at = event->position().toPoint();
+  const QPoint device = (event->position() * devicePixelRatioF()).toPoint();
   const TSettingsModel& settings = app_.Settings;
   TSVGInfo info = app_.SVGInfo();
   const TPlotParams& params = info.PlotParams;
-  T2DVector paper = Vector3Dto2DZ(window_.PixelToReal(at.x(), at.y()), params.Plan);
+  T2DVector paper = Vector3Dto2DZ(window_.PixelToReal(device.x(), device.y()), params.Plan);
   T2DVector fromEdge = (paper + params.Margin) * settings.Units().PaperFactor;
   T2DVector cave = app_.Projection.PaperToCave(paper, params);
   if (settings.Checked(S::RelativeCoordinates) && app_.Plot.VectorArray.Count() > 0)

@@ -39,5 +39,7 @@ private:
 
 // The options of the "Display" page.
 TDisplayOptions DisplayOptionsOf(const TSettingsModel& settings);
-// Draws the preview of the context's plot into an image of its size.
-TPreviewCounters RenderPreview(TAppContext& app, QImage& image, std::span<const T2DLine> targetShots = {});
+// Draws the preview of the context's plot into an image of its size, made
+// for a screen of ratio device pixels to the pixel (the image takes that ratio).
+TPreviewCounters RenderPreview(TAppContext& app, QImage& image, std::span<const T2DLine> targetShots = {},
+                               double ratio = 1);

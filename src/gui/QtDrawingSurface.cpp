@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 
 #include "QtUserInterface.h"
 
@@ -30,7 +31,9 @@ void TQtDrawingSurface::StartPainter(QPainter& painter, QImage& image, QPoint or
   painter_ = &painter;
 }
 
-void TQtDrawingSurface::Begin(QImage& image) {
+void TQtDrawingSurface::Begin(QImage& image, double ratio) {
+  image.setDevicePixelRatio(1);  // drawn in device pixels; the caller sets the ratio for showing
+  ratio_ = ratio;
   lines_.clear();
   pen_.reset();
   brush_.reset();
@@ -55,7 +58,7 @@ void TQtDrawingSurface::SetPen(TColor color, int width, TPenStyle style) {
   if (pen_ == key) return;
   FlushLines();
   pen_ = key;
-  QPen pen(ToQColor(color), width, style == TPenStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+  QPen pen(ToQColor(color), std::max(1L, std::lround(width * ratio_)), style == TPenStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
   pen.setCosmetic(true);  // widths in pixels, whatever the transform
   painter_->setPen(pen);
 }
@@ -79,7 +82,7 @@ void TQtDrawingSurface::ClearBrush() {
 void TQtDrawingSurface::SetFont(const std::string& face, double points, TColor color) {
   FlushLines();
   QFont font(FromCore(face));
-  font.setPointSizeF(std::max(points, 1.0));
+  font.setPointSizeF(std::max(points, 1.0) * ratio_);
   painter_->setFont(font);
   textColor_ = ToQColor(color);
 }
@@ -104,9 +107,11 @@ void TQtDrawingSurface::Polygon(std::span<const TPixel> points) {
   painter_->drawPolygon(corners, static_cast<int>(count));
 }
 
+// The bounds give a marker's centre and its size in screen pixels.
 void TQtDrawingSurface::Ellipse(TPixelRect r) {
   FlushLines();
-  painter_->drawEllipse(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
+  const QPointF centre((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0);
+  painter_->drawEllipse(centre, (r.Right - r.Left) / 2.0 * ratio_, (r.Bottom - r.Top) / 2.0 * ratio_);
 }
 
 void TQtDrawingSurface::Rectangle(TPixelRect r) {

@@ -3,6 +3,9 @@
 // that shares the clipped part's pixels, so that drawing is clipped by the
 // image's own bounds, which costs nothing (a painter's clip rectangle slows
 // every line and polygon).
+// On a high-density screen the image has the screen's device pixels: the
+// plot window lays out in them, and pen widths, fonts in points and marker
+// sizes are scaled by the ratio so that they look as on a plain screen.
 
 #include <QPainter>
 #include <optional>
@@ -12,8 +15,8 @@
 
 class TQtDrawingSurface : public TDrawingSurface {
 public:
-  // Draws on the image until End.
-  void Begin(QImage& image);
+  // Draws on the image, of ratio device pixels to the screen's pixel, until End.
+  void Begin(QImage& image, double ratio = 1);
   void End();
 
   int Width() const override { return width_; }
@@ -54,6 +57,7 @@ private:
   std::optional<TColor> brush_;  // none: clear
   bool brushKnown_ = false;
   int width_ = 0, height_ = 0;
+  double ratio_ = 1;
   QColor textColor_;
   std::vector<QLine> lines_;
 };

@@ -18,17 +18,23 @@ QIcon KindIcon(TItemTypes type) {
   static std::vector<QIcon> icons;
   if (icons.empty()) {
     for (int kind = 0; kind <= itRangeItem; ++kind) {
-      QPixmap pixmap(14, 14);
-      pixmap.fill(Qt::transparent);
-      QPainter painter(&pixmap);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setBrush(Colors[kind]);
-      painter.setPen(Qt::NoPen);
-      if (kind == itSection) painter.drawRoundedRect(1, 2, 12, 10, 2, 2);
-      else if (kind == itShot) painter.drawRect(2, 6, 10, 2);
-      else if (kind == itFeatureItem || kind == itRangeItem) painter.drawEllipse(4, 4, 6, 6);
-      else painter.drawEllipse(2, 2, 10, 10);
-      icons.emplace_back(pixmap);
+      QIcon icon;
+      for (int ratio : {1, 2}) {  // sharp on a high-density screen too
+        QPixmap pixmap(QSize(14, 14) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Colors[kind]);
+        painter.setPen(Qt::NoPen);
+        if (kind == itSection) painter.drawRoundedRect(1, 2, 12, 10, 2, 2);
+        else if (kind == itShot) painter.drawRect(2, 6, 10, 2);
+        else if (kind == itFeatureItem || kind == itRangeItem) painter.drawEllipse(4, 4, 6, 6);
+        else painter.drawEllipse(2, 2, 10, 10);
+        painter.end();
+        icon.addPixmap(pixmap);
+      }
+      icons.push_back(icon);
     }
   }
   return icons[type];

@@ -50,6 +50,24 @@ TEST_F(TPreviewFixture, DrawsTheGridWhereTheExportDoesFromTheTopEdgeDown) {
   EXPECT_EQ(At(image, 3, 4), area);
 }
 
+TEST_F(TPreviewFixture, DrawsAtTheScreensDevicePixelsOnAHighDensityScreen) {
+  app.Settings.Set(S::ShowCenterPoint, 1);
+  QImage sharp(1600, 1200, QImage::Format_RGB32);  // the same 800 x 600 window at ratio 2
+  RenderPreview(app, sharp, {}, 2);
+  EXPECT_EQ(sharp.devicePixelRatio(), 2);
+  auto at = [&](double x, double y) {
+    return sharp.pixelColor(static_cast<int>(2 * (40 + 72 * x)), static_cast<int>(2 * (569 - 72 * y)));
+  };
+  EXPECT_EQ(at(-0.25, -0.25), QColor(230, 230, 230));  // the sheet laid out on twice the pixels
+  EXPECT_EQ(at(5, 7), QColor(204, 204, 204));
+  EXPECT_EQ(at(5, 1.25), QColor(255, 0, 0));  // the shot A1 - A2
+  // A one-pixel line of the plain screen is two device pixels wide, so it looks the same.
+  int red = 0;
+  for (int y = static_cast<int>(2 * (569 - 72 * 1.25)) - 4; y <= static_cast<int>(2 * (569 - 72 * 1.25)) + 4; ++y)
+    red += sharp.pixelColor(static_cast<int>(2 * (40 + 72 * 5)), y) == QColor(255, 0, 0);
+  EXPECT_EQ(red, 2);
+}
+
 std::vector<QString> QtMessages;
 
 TEST_F(TPreviewFixture, ClipsTheSurveyToTheDrawingArea) {
