@@ -42,7 +42,7 @@ void ExportSVG(benchmark::State& state) {
   info.PlotParams.PaperSize = {11, 8.5};
   info.PlotParams.Margin = {0.5, 0.5};
   info.PlotParams.PaperWindow = {10, 7.5};
-  projection.InitalizeDisplay(info.PlotParams, plot);
+  projection.InitalizeDisplay(info.PlotParams, plot, plot.CaveBox);
   info.UnitScale = 1 / projection.BaseScale;
   TSVGColors colors;
   TFootFactors factors;

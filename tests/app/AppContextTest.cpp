@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export/PassageWalks.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,6 +46,45 @@ TEST(AppContext, LoadsAPlotAndFitsTheView) {
   app.Projection.DoFullTransform(centre, info.PlotParams);
   EXPECT_NEAR(centre.X, 5, 1e-9);
   EXPECT_NEAR(centre.Y, 3.75, 1e-9);
+}
+
+// Wide passages along the edges of the stations' box: at its fit their walls
+// would leave the sheet, so the fit takes them in (and Reset does the same).
+TEST(AppContext, FitsThePassageWallsInsideTheWindow) {
+  TRecordingUserInterface ui;
+  TAppContext app(ui);
+  ASSERT_TRUE(app.LoadPlotFile(WriteScratchFile("wide.plt", Lines({"SCave", "NA", "M 0 0 0 SA1 P 30 30 30 30 I 0",
+                                                                   "D 0 100 0 SA2 P 30 30 30 30 I 100",
+                                                                   "D 70 100 0 SA3 P 30 30 30 30 I 70",
+                                                                   "X 0 0 0 0 0 0"})))
+                  .Loaded);
+  ASSERT_TRUE(app.Settings.Checked(S::ShowPassageWalls));
+  EXPECT_LT(app.Projection.BaseScale, 0.095 * 0.75);  // the stations alone would be 0.095
+  auto walls = [&] {
+    TSVGInfo info = app.SVGInfo();
+    TBoundBox box = TPlotState::EmptyCaveBox;
+    auto grow = [&](const T3DVector& p) { box = Union(box, {{p.X, p.Y, p.Z}, {p.X, p.Y, p.Z}}); };
+    PlotPassages(app.Projection, app.Plot, app.Tree, app.Passage, info,
+                 [&](const T3DVector& a, const T3DVector& b, const T3DVector& c) { grow(a), grow(b), grow(c); },
+                 [&](const T3DVector& a, const T3DVector& b, const T3DVector& c, const T3DVector& d) {
+                   grow(a), grow(b), grow(c), grow(d);
+                 },
+                 false);
+    return box;
+  };
+  for (bool reset : {false, true}) {
+    if (reset) {
+      app.Settings.Set(S::ScaleFactor, 3);
+      app.Settings.ResetScale();
+    }
+    const TBoundBox box = walls();
+    EXPECT_GE(box.Min.East, 0) << reset;
+    EXPECT_GE(box.Min.North, 0) << reset;
+    EXPECT_LE(box.Max.East, 10) << reset;  // the printable window of a Letter sheet, inches
+    EXPECT_LE(box.Max.North, 7.5) << reset;
+    EXPECT_LT(box.Max.North - box.Min.North, 7.5 * 0.96) << reset;  // and fills 95 % of its limit
+    EXPECT_GT(box.Max.North - box.Min.North, 7.5 * 0.9) << reset;
+  }
 }
 
 TEST(AppContext, RecomputesTheCentreOnSingleChecksOnly) {

@@ -174,10 +174,10 @@ TEST(CliCompare, ShowsTheReferenceValuesAndHowTheSurveyChanged) {
   TRun run = RunCli({"compare", files.plot, files.drawing});
   ASSERT_EQ(run.status, ExitLoaded) << run.err;
   EXPECT_EQ(run.out.rfind("Field       Target              Source\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("Scale:      1:100.000           1:120.000   *\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Scale:      1:100.000           1:140.487   *\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Pitch:      0.00"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Stations only in the survey: 1: B1\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("most (points on paper):\n  A3: 150.43\n  A2: 141.55\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("most (points on paper):\n  A3: 240.41\n  A2: 239.90\n"), std::string::npos) << run.out;
   run = RunCli({"compare", files.plot, files.drawing, "--match", "--json"});
   ASSERT_EQ(run.status, ExitLoaded) << run.err;
   EXPECT_EQ(run.out.rfind("{\"fields\": [{\"field\": ", 0), 0u) << run.out;

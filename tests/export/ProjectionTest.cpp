@@ -85,7 +85,7 @@ TEST(Projection, CentringPutsTheObjectCentreMidWindow) {
   params.PitchAngle = 10;
   params.CaveOffset = {5, -5, 2};
   TProjection projection;
-  projection.InitalizeDisplay(params, plot);
+  projection.InitalizeDisplay(params, plot, plot.CaveBox);
   projection.ObjectCenter = {250, 120, 40};
   for (bool plan : {true, false}) {
     params.Plan = plan;

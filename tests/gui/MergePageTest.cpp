@@ -197,7 +197,9 @@ TEST_F(TMergePageFixture, GraphsListThePairsAndTheirDetails) {
   EXPECT_TRUE(details.startsWith("Plot File\n---------\nFrom: ")) << details.toStdString();
   // The target drawn turned by 30 degrees at 1:750 (to the rounding of its numbers).
   EXPECT_TRUE(details.contains("Rotation: 29.99") || details.contains("Rotation: 30.00")) << details.toStdString();
-  EXPECT_TRUE(details.contains("Ratio: 750.0")) << details.toStdString();
+  const qsizetype ratioAt = details.indexOf("Ratio: ");
+  ASSERT_GE(ratioAt, 0) << details.toStdString();
+  EXPECT_NEAR(details.mid(ratioAt + 7).section('\n', 0, 0).toDouble(), 750, 1) << details.toStdString();
 }
 
 TEST_F(TMergePageFixture, TreeViewerFindsNodesOfBothDocuments) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Version.h"
+#include "export/DrawnExtents.h"
 #include "export/QMColors.h"
 #include "export/QMExport.h"
 #include "export/ShotWalk.h"
@@ -58,7 +59,11 @@ bool TAppContext::IsFileLoaded() {
 
 void TAppContext::InitializePlotParams() {
   if (!Plot.FileLoaded) return;
-  Projection.InitalizeDisplay(GetPlotParams(Settings, Projection), Plot);
+  const TPlotParams params = GetPlotParams(Settings, Projection);
+  SetPassageParameters(Settings, Passage);
+  const TDrawnParts drawn{Settings.Checked(TSetting::ShowPassageWalls), Settings.Checked(TSetting::ShowLRUDBars),
+                          Settings.Checked(TSetting::LabelStations)};
+  Projection.InitalizeDisplay(params, Plot, FittedCaveBox(Plot, Tree, Passage, params, drawn));
   Settings.ResetScale();
   Settings.ResetPaperOffset();
   Settings.ResetCaveOffset();

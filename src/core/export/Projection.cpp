@@ -26,8 +26,8 @@ TPaperFit SetScales(bool plan, T2DVector paper, const TBoundBox& box) {
   return fit;
 }
 
-void TProjection::InitalizeDisplay(const TPlotParams& params, const TPlotState& plot) {
-  TPaperFit fit = SetScales(params.Plan, params.PaperWindow, plot.CaveBox);
+void TProjection::InitalizeDisplay(const TPlotParams& params, const TPlotState& plot, const TBoundBox& fitted) {
+  TPaperFit fit = SetScales(params.Plan, params.PaperWindow, fitted);
   BaseScale = fit.Scale;
   BaseOffset = fit.Offset;
   T3DVector first = plot.VectorArray.Count() > 0 ? plot.VectorArray[0].Location.Vector() : T3DVector{};

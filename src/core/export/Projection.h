@@ -30,8 +30,9 @@ public:
   T2DVector StationOrigin;  // inches: where the first vector lies at Scale 1, unrotated
   T3DVector ObjectCenter;   // feet: centre of the included shots
 
-  // Fits the plot's cave box into the printable window and places the first vector.
-  void InitalizeDisplay(const TPlotParams& params, const TPlotState& plot);
+  // Fits a box of the cave (the plot's cave box grown by what is drawn) into
+  // the printable window and places the plot's first vector.
+  void InitalizeDisplay(const TPlotParams& params, const TPlotState& plot, const TBoundBox& fitted);
 
   void ConfigureRotation(const T3DVector& center, double yaw, double pitch);
   // Yaw about the vertical axis (clockwise seen from above), then pitch
