@@ -254,7 +254,7 @@ QWidget* TMainWindow::MapDisplay() {
   bar->addStretch();
   bar->addWidget(bindings_->Caption(S::Magnification));
   bar->addWidget(bindings_->Create(S::Magnification));
-  bar->addWidget(Button("Reset", this, [this] { app_.Settings.Set(S::Magnification, 0); }));
+  bar->addWidget(Button("Reset", this, [this] { app_.Settings.Set(S::Magnification, 0); }, "MagResetBtn"));
   auto* fit = new QShortcut(QKeySequence("Ctrl+0"), this);  // the whole sheet again
   connect(fit, &QShortcut::activated, this, [this] { app_.Settings.Set(S::Magnification, 0); });
   layout->addLayout(bar);
@@ -346,12 +346,16 @@ void TMainWindow::BuildStatusBar() {
   parts.Line2->setObjectName("StatusDis2");
   parts.Elements = new QLabel;
   parts.Elements->setStyleSheet("color: rgb(0,255,0);");
+  parts.Cancel = new QPushButton("Cancel");
+  parts.Cancel->setObjectName("CancelBtn");
+  parts.Cancel->setToolTip("Stop the running export, merge or repair (Esc); nothing is written");
   statusBar()->setStyleSheet("QStatusBar { background: #202428; } QLabel { color: #d0d0d0; }");
   statusBar()->addWidget(new QLabel(" Status:"));
   statusBar()->addWidget(parts.Gauge);
   statusBar()->addWidget(parts.Line1, 1);
   statusBar()->addWidget(parts.Line2, 1);
   statusBar()->addPermanentWidget(parts.Elements);
+  statusBar()->addPermanentWidget(parts.Cancel);
   ui_.Attach(this, parts);
 }
 
@@ -553,6 +557,7 @@ void TMainWindow::ExportSVG() {
   dialog.selectFile(plot.completeBaseName() + ".svg");
   if (dialog.exec() != QDialog::Accepted) return;
   try {
+    TBusyGuard busy(ui_);
     app_.ExportSVG(ToCore(dialog.selectedFiles().value(0)));
   } catch (const std::exception& error) {
     ui_.Error(error.what());

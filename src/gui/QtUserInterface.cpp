@@ -1,9 +1,12 @@
 #include "QtUserInterface.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <algorithm>
 #include <iostream>
+
+#include "export/QMColors.h"
 
 QString FromCore(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -14,6 +17,70 @@ namespace {
 QString WithoutCR(std::string_view text) { return FromCore(text).remove(QLatin1Char('\r')); }
 
 }  // namespace
+
+// While a command works the window paints, but a click must not start a
+// second command inside this one: input reaches only the Cancel button and
+// the dialogs the command itself asks with; Esc cancels.
+class TQtUserInterface::TInputGate : public QObject {
+public:
+  explicit TInputGate(TQtUserInterface& ui) : ui_(ui) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        break;
+      default: return false;
+    }
+    if (InsideAskingDialog(watched)) return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      ui_.RequestCancel();
+      return true;
+    }
+    return watched != ui_.statusBar_.Cancel;
+  }
+
+private:
+  static bool InsideAskingDialog(QObject* watched) {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return modal && widget && (widget == modal || modal->isAncestorOf(widget) || widget->window() == modal);
+  }
+
+  TQtUserInterface& ui_;
+};
+
+TQtUserInterface::TQtUserInterface() : gate_(std::make_unique<TInputGate>(*this)) {}
+
+TQtUserInterface::~TQtUserInterface() {
+  if (busy_ > 0 && qApp) qApp->removeEventFilter(gate_.get());
+}
+
+void TQtUserInterface::Attach(QWidget* window, TStatusBar statusBar) {
+  window_ = window;
+  statusBar_ = statusBar;
+  if (QPushButton* cancel = statusBar_.Cancel) {
+    cancel->setEnabled(false);
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [this] { RequestCancel(); });
+  }
+}
+
+void TQtUserInterface::RequestCancel() {
+  if (busy_ == 0 || cancelRequested_) return;
+  cancelRequested_ = true;
+  if (statusBar_.Line2) statusBar_.Line2->setText(" Cancelling...");
+}
 
 bool TQtUserInterface::Unattended(std::string_view text) {
   if (unattended_) std::cerr << "quillmap: " << ToCore(WithoutCR(text)) << '\n';
@@ -41,6 +108,12 @@ TAnswer TQtUserInterface::YesNoCancel(std::string_view text) {
 }
 
 void TQtUserInterface::Error(std::string_view text) {
+  if (text == TCancelled().what()) {  // the command stopped as asked: no failure to report
+    if (statusBar_.Gauge) statusBar_.Gauge->setValue(0);
+    Status(2, "", clLime);
+    Status(1, "Cancelled: nothing was written", clLime);
+    return;
+  }
   if (Unattended(text)) return;
   QMessageBox::critical(window_, QApplication::applicationName(), WithoutCR(text));
 }
@@ -64,7 +137,7 @@ void TQtUserInterface::Progress(int percent) {
 // as the window is painted, and at the last element.
 void TQtUserInterface::ElementProgress(long done, long total) {
   if (!statusBar_.Elements || (done != total && !PumpDue())) return;
-  statusBar_.Elements->setText(QString("%1/%2 ").arg(done).arg(total));
+  statusBar_.Elements->setText(total > 0 ? QString("%1/%2 ").arg(done).arg(total) : QString());
   ProcessEvents();
 }
 
@@ -75,7 +148,7 @@ bool TQtUserInterface::PumpDue() const { return !sincePump_.isValid() || sincePu
 // it. Input waits: a click must not start a second command inside this one.
 void TQtUserInterface::ProcessEvents() {
   if (!PumpDue()) return;
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QApplication::processEvents(busy_ > 0 ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   sincePump_.start();
 }
 
@@ -83,4 +156,11 @@ void TQtUserInterface::SetBusy(bool busy) {
   busy_ += busy ? 1 : -1;
   if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
   else QApplication::restoreOverrideCursor();
+  if (busy && busy_ == 1) {
+    cancelRequested_ = false;
+    qApp->installEventFilter(gate_.get());
+  } else if (!busy && busy_ == 0) {
+    qApp->removeEventFilter(gate_.get());
+  }
+  if (statusBar_.Cancel) statusBar_.Cancel->setEnabled(busy_ > 0);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The user interface of the window: message boxes for warnings, questions
-// and errors; the status bar's two green lines, gauge and element counter.
+// and errors; the status bar's two green lines, gauge, element counter and
+// the Cancel button, which (like Esc) stops the running command.
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWidget>
+#include <memory>
 
 #include "support/UserInterface.h"
 
@@ -16,15 +19,16 @@ public:
     QLabel* Line2 = nullptr;
     QLabel* Elements = nullptr;
     QProgressBar* Gauge = nullptr;
+    QPushButton* Cancel = nullptr;  // enabled while a command works
   };
+
+  TQtUserInterface();
+  ~TQtUserInterface() override;
 
   // Without a person to answer (a screenshot run), messages go to stderr.
   void SetUnattended(bool unattended) { unattended_ = unattended; }
 
-  void Attach(QWidget* window, TStatusBar statusBar) {
-    window_ = window;
-    statusBar_ = statusBar;
-  }
+  void Attach(QWidget* window, TStatusBar statusBar);
 
   void Warning(std::string_view text) override;
   bool Question(std::string_view text) override;
@@ -34,6 +38,8 @@ public:
   void Progress(int percent) override;
   void ElementProgress(long done, long total) override;
   void ProcessEvents() override;
+  bool CancelRequested() override { return cancelRequested_; }
+  void RequestCancel();
   void Log(std::string_view) override {}  // the log window reads the processing log itself
   void SetBusy(bool busy) override;
   // While a command works: the window paints but takes no input, and what
@@ -41,6 +47,7 @@ public:
   bool Busy() const { return busy_ > 0; }
 
 private:
+  class TInputGate;
   bool Unattended(std::string_view text);
   bool PumpDue() const;
 
@@ -50,7 +57,9 @@ private:
   bool unattended_ = false;
   QElapsedTimer sincePump_;
   int busy_ = 0;
+  bool cancelRequested_ = false;
   TStatusBar statusBar_;
+  std::unique_ptr<TInputGate> gate_;
 };
 
 // Latin-1 text of the core as Qt text, and back.

@@ -31,7 +31,8 @@ public:
     gauge_.repaint();
   }
   void ElementProgress(long, long) override {}
-  void ProcessEvents() override {}
+  void ProcessEvents() override { window_.ProcessEvents(); }
+  bool CancelRequested() override { return window_.CancelRequested(); }
   void Log(std::string_view line) override { window_.Log(line); }
   void SetBusy(bool busy) override { window_.SetBusy(busy); }
 

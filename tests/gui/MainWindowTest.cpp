@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QWheelEvent>
@@ -158,6 +160,40 @@ TEST_F(TWindowFixture, LoadingShowsCaptionCountersAndTree) {
   ASSERT_FALSE(window.RecentFiles().Paths().empty());
   EXPECT_TRUE(window.RecentFiles().Paths().front().ends_with("/blue-spring.plt"));  // at the top
   EXPECT_TRUE(settings.Checked(S::ShowPassageWalls));  // under 5000 shots
+}
+
+// Cancel and Esc stop an export as the bar moves; the rest of the window
+// takes no input meanwhile, and the Cancel button only works while busy.
+TEST_F(TWindowFixture, CancelStopsAnExportAndWritesNothing) {
+  window.LoadPlotFile(QString(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt");
+  settings.Set(S::ShowCompatibilityOptions, 0);
+  auto* cancel = Find<QPushButton>("CancelBtn");
+  auto* gauge = Find<QProgressBar>("Gauge");
+  EXPECT_FALSE(cancel->isEnabled());
+  const QString file = QString::fromStdString(WriteScratchFile("cancelled.svg", ""));
+  std::filesystem::remove(file.toStdString());
+  for (bool byKey : {false, true}) {
+    settings.Set(S::Magnification, 50);
+    const QMetaObject::Connection pressed = QObject::connect(gauge, &QProgressBar::valueChanged, [&](int value) {
+      if (value == 0 || !cancel->isEnabled()) return;
+      QTest::mouseClick(Find<QPushButton>("MagResetBtn"), Qt::LeftButton);  // swallowed: a command is running
+      if (byKey) QTest::keyClick(&window, Qt::Key_Escape);
+      else QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    AnswerNextFileDialog(file);
+    window.ExportSVG();
+    QObject::disconnect(pressed);
+    EXPECT_FALSE(std::filesystem::exists(file.toStdString())) << byKey;
+    EXPECT_EQ(Find<QLabel>("StatusDis1")->text(), " Cancelled: nothing was written") << byKey;
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(settings.Value(S::Magnification), 50) << byKey;
+    EXPECT_FALSE(cancel->isEnabled());
+  }
+  AnswerNextFileDialog(file);
+  window.ExportSVG();
+  EXPECT_TRUE(std::filesystem::exists(file.toStdString()));
+  EXPECT_EQ(gauge->value(), 100);
+  EXPECT_EQ(Find<QLabel>("StatusDis2")->text(), " Written to " + file);
 }
 
 TEST_F(TWindowFixture, GuardsCommandsWithoutAPlot) {

@@ -339,6 +339,58 @@ TEST(WholeMerge, AsksFirstWhenTheDrawingWasMadeAtOtherSettings) {
   }
 }
 
+// Cancel (or Esc) during the work: the command stops at its next step and
+// leaves every file as it was; the bar runs forward over the whole command.
+TEST(WholeMerge, CancelledCommandsWriteNothing) {
+  const std::string plot = std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt";
+  const std::string folder = std::filesystem::path(WriteScratchFile("cancel.txt", "")).parent_path().string() + "/cancel";
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/target.svg";
+  std::filesystem::copy_file(std::string(QUILLMAP_TEST_DATA_DIR) + "/inkscape/blue-spring-export.svg", target);
+  const std::string output = folder + "/out.svg";
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::ofstream(output, std::ios::binary) << "untouched";
+  const std::vector<std::string> before = files();
+  const std::string targetBytes = ReadBytes(target);
+
+  for (int at : {10, 50, 80}) {  // in each phase; the file, once begun, is written whole
+    TMergeRun run;
+    ASSERT_TRUE(run.app.LoadPlotFile(plot).Loaded);
+    run.app.LoadMergeTarget(target);
+    run.ui.progress.clear();
+    run.ui.cancelAtProgress = at;
+    EXPECT_THROW(run.app.DoMorphMerge(output), TCancelled) << at;
+    EXPECT_EQ(ReadBytes(output), "untouched") << at;
+    EXPECT_EQ(files(), before) << at;
+    EXPECT_TRUE(run.app.Merge.TargetLoaded) << at;  // read again, not left half warped
+    EXPECT_EQ(run.ui.status2, "") << at;            // no step name left standing
+
+    run.ui.progress.clear();
+    EXPECT_THROW(run.app.ExportSVG(output), TCancelled) << at;
+    EXPECT_EQ(ReadBytes(output), "untouched") << at;
+    run.ui.progress.clear();
+    EXPECT_THROW(run.app.RepairSVGFile(target, folder + "/repaired.svg"), TCancelled) << at;
+    EXPECT_EQ(files(), before) << at;
+  }
+  EXPECT_EQ(ReadBytes(target), targetBytes);
+
+  TMergeRun whole;
+  ASSERT_TRUE(whole.app.LoadPlotFile(plot).Loaded);
+  whole.app.LoadMergeTarget(target);
+  whole.ui.progress.clear();
+  EXPECT_EQ(whole.app.DoMorphMerge(output), TAppContext::TMergeResult::Saved);
+  EXPECT_TRUE(std::is_sorted(whole.ui.progress.begin(), whole.ui.progress.end()));
+  EXPECT_GT(std::set<int>(whole.ui.progress.begin(), whole.ui.progress.end()).size(), 10u);
+  EXPECT_EQ(whole.ui.progress.back(), 100);
+  EXPECT_EQ(whole.ui.status1, "Merge/Morph Complete");
+  EXPECT_EQ(whole.ui.status2.rfind("Written to " + output + "; Fit: median ", 0), 0u) << whole.ui.status2;
+}
+
 TEST(WholeMerge, WarnsWithoutATargetAndReloadsAfterAFailure) {
   TMergeRun run;
   EXPECT_EQ(run.app.DoMorphMerge(""), TAppContext::TMergeResult::NotMerged);

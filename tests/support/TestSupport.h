@@ -28,6 +28,8 @@ public:
   void ProcessEvents() override { ++eventPumps; }
   void Log(std::string_view line) override { log.emplace_back(line); }
   void SetBusy(bool busy) override { busyNow = busy; }
+  // A person who presses Cancel once the bar reaches the given percent.
+  bool CancelRequested() override { return !progress.empty() && progress.back() >= cancelAtProgress; }
 
   std::vector<std::string> warnings, questions, errors, log;
   std::string status1, status2;
@@ -37,6 +39,7 @@ public:
   bool busyNow = false;
   bool answer = false;
   TAnswer choice = TAnswer::No;
+  int cancelAtProgress = 101;
 };
 
 // A file of the given bytes in a scratch folder that lives as long as the process.

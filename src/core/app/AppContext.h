@@ -61,6 +61,7 @@ public:
   // The merge (MergeCommands.cpp).
   // Loads a drawing as merge target; throws with the reason.
   void LoadMergeTarget(const std::string& fileName);
+  void LoadMergeTarget(const std::string& fileName, TUserInterface& ui);
   // The current survey exported into the merge's source document.
   void LoadMergeSource();
   // The source's reference data, from the current settings.

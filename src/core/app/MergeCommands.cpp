@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "AppContext.h"
 #include "Version.h"
@@ -18,6 +19,26 @@ using S = TSetting;
 
 // Says nothing, but lets the window paint while it works: the merge shows
 // its own progress.
+// Everything through, but nothing can be cancelled: for the work that puts
+// things back after a command stopped.
+class TUncancellableUserInterface : public TUserInterface {
+public:
+  explicit TUncancellableUserInterface(TUserInterface& ui) : ui_(ui) {}
+  void Warning(std::string_view text) override { ui_.Warning(text); }
+  bool Question(std::string_view text) override { return ui_.Question(text); }
+  TAnswer YesNoCancel(std::string_view text) override { return ui_.YesNoCancel(text); }
+  void Error(std::string_view text) override { ui_.Error(text); }
+  void Status(int line, std::string_view text, TColor color) override { ui_.Status(line, text, color); }
+  void Progress(int percent) override { ui_.Progress(percent); }
+  void ElementProgress(long done, long total) override { ui_.ElementProgress(done, total); }
+  void ProcessEvents() override { ui_.ProcessEvents(); }
+  void Log(std::string_view line) override { ui_.Log(line); }
+  void SetBusy(bool busy) override { ui_.SetBusy(busy); }
+
+private:
+  TUserInterface& ui_;
+};
+
 class TPaintingOnlyUserInterface : public TSilentUserInterface {
 public:
   explicit TPaintingOnlyUserInterface(TUserInterface& ui) : ui_(ui) {}
@@ -25,6 +46,7 @@ public:
   void Progress(int) override { ui_.ProcessEvents(); }
   void ElementProgress(long, long) override { ui_.ProcessEvents(); }
   void ProcessEvents() override { ui_.ProcessEvents(); }
+  bool CancelRequested() override { return ui_.CancelRequested(); }
 
 private:
   TUserInterface& ui_;
@@ -32,8 +54,10 @@ private:
 
 }  // namespace
 
-void TAppContext::LoadMergeTarget(const std::string& fileName) {
-  TMergeServices services{ui_, Log, Validation, Settings.FootFactors()};
+void TAppContext::LoadMergeTarget(const std::string& fileName) { LoadMergeTarget(fileName, ui_); }
+
+void TAppContext::LoadMergeTarget(const std::string& fileName, TUserInterface& ui) {
+  TMergeServices services{ui, Log, Validation, Settings.FootFactors()};
   try {
     ::LoadMergeTarget(Merge, fileName, SVGInfo(), Settings.Choice(S::Generator), services);
   } catch (...) {
@@ -47,8 +71,7 @@ void TAppContext::LoadMergeSource() {
   TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }};
   TPaintingOnlyUserInterface quiet(ui_);
   TProgressDisplay progress(quiet);
-  ::LoadMergeSource(
-      Merge, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); }, [this] { ui_.ProcessEvents(); });
+  ::LoadMergeSource(Merge, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); }, [&] { progress.Pump(); });
 }
 
 TRefData TAppContext::GetRefDataFromSVG() {
@@ -175,9 +198,11 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
   TBusyGuard busy(ui_);
   TProgressDisplay progress(ui_);
   progress.SetProgress(0);
-  progress.SetProgressDelta(38);
   Merge.Report.Clear();
   if (!Merge.TargetLoaded) LoadMergeTarget(Merge.TargetFilename);
+  // Each phase's share of the bar is its share of the time, measured on a
+  // 15 500-shot cave with 17 MB of drawing.
+  std::optional<TProgressPhase> phase(std::in_place, progress, 0, 30);
   try {
     progress.DisplayStatus1("Loading Source", clLime);
     LoadMergeSource();
@@ -189,7 +214,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
       switch (ui_.YesNoCancel("The drawing was made at other settings (" + listed +
                               ", the drawing's first).\r\nMatch Target first?")) {
         case TAnswer::Cancel:
-          progress.DisplayStatus1("Merge cancelled", clLime);
+          progress.Done("Merge cancelled", "", clLime);
           return TMergeResult::NotMerged;
         case TAnswer::Yes:
           MatchTargetCommand();
@@ -201,41 +226,51 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
           break;
       }
     }
+    phase.reset();
+    phase.emplace(progress, 30, 68);
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};
     if (!DoMorph(Merge, factors, progress, ui_)) return TMergeResult::NotMerged;
+    phase.reset();
+    phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);
     MergeSVGDocuments(Merge.SourceDoc, Merge.TargetDoc, SVGInfo(), {Merge.DotsPerInch, Settings.FootFactors()}, progress);
     Merge.MergeMorph = true;
     for (const std::string& line : Merge.Report.Lines()) Log.LogText(line);
+    phase.reset();
+    phase.emplace(progress, 85, 100);
     progress.DisplayStatus1("Saving File", clLime);
     TMergeResult result = TMergeResult::Merged;
     if (!output.empty()) {
       // Replacing the drawing merged from is asked, however it is named.
       const bool overwritesTarget = IsSameFile(output, Merge.TargetFilename);
       if (!overwritesTarget || ui_.Question("Warning:\r\nYou are about to overwrite Source Map\r\nwith Morphed Map\r\nAre you sure?")) {
+        progress.Pump();  // the last moment to cancel: from here the file is written whole
         SaveMergedData(Merge.TargetDoc, output);
         result = TMergeResult::Saved;
       }
     }
-    progress.DisplayStatus1("Merge/Morph Complete", clLime);
-    progress.SetProgress(100);
+    phase.reset();
     // Layers left as drawn are named: their artwork no longer sits by the shots.
     std::string unwarped;
     for (const TUnwarpedLayer& layer : Merge.Report.UnwarpedLayers)
       unwarped += (unwarped.empty() ? "; not warped: " : ", ") + (layer.Label.empty() ? layer.Id : layer.Label) + " (" +
                   std::to_string(layer.Elements) + ")";
-    const std::string written = result == TMergeResult::Saved ? "Written to " + output + "; " : "";
-    if (const TMorphFit& fit = Merge.Report.Fit; fit.Measured)
-      progress.DisplayStatus2(written + "Fit: median " + FormatFixed(fit.Median, 2) + " pt, 95% " + FormatFixed(fit.P95, 2) +
-                                  " pt, largest " + FormatFixed(fit.Max, 2) + " pt" + unwarped,
-                              fit.P95 > FitWarning ? clRed : clLime);
+    const std::string written = result == TMergeResult::Saved ? "Written to " + output : "";
+    const TMorphFit& fit = Merge.Report.Fit;
+    const std::string fitText = fit.Measured ? "Fit: median " + FormatFixed(fit.Median, 2) + " pt, 95% " +
+                                                   FormatFixed(fit.P95, 2) + " pt, largest " + FormatFixed(fit.Max, 2) +
+                                                   " pt" + unwarped
+                                             : "";
+    progress.Done("Merge/Morph Complete", written + (written.empty() || fitText.empty() ? "" : "; ") + fitText,
+                  fit.Measured && fit.P95 > FitWarning ? clRed : clLime);
     return result;
   } catch (...) {
-    // No half-changed target stays for the next run.
+    // No half-changed target stays for the next run, also when cancelled.
     try {
-      LoadMergeTarget(Merge.TargetFilename);
+      TUncancellableUserInterface restoring(ui_);
+      LoadMergeTarget(Merge.TargetFilename, restoring);
     } catch (...) {
       Merge.TargetLoaded = false;
     }

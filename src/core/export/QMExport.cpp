@@ -73,33 +73,34 @@ const TStyleEntity StyleEntities[] = {
 struct TLayerSpec {
   std::string_view Id;
   std::string_view Step;  // progress step of a top layer
+  int Share = 0;          // a top layer's share of the export's time, percent (measured at 15 500 shots)
   void (*Content)(TSVGExport&) = nullptr;
   std::span<const TLayerSpec> Children = {};
   bool Hidden = false;
 };
 
 const TLayerSpec TracingLayers[] = {
-    {"vdr_passage", "", WritePassagesLayer}, {"vdr_LRUDs", "", WriteLRUDLayer}, {"vdr_Sketchmap2", ""}, {"vdr_Sketchmap1", ""}};
+    {"vdr_passage", "", 0, WritePassagesLayer}, {"vdr_LRUDs", "", 0, WriteLRUDLayer}, {"vdr_Sketchmap2", ""}, {"vdr_Sketchmap1", ""}};
 const TLayerSpec DetailLayers[] = {{"w2d_Detail_shp", ""}, {"w2d_Detail_sym", ""}};
 const TLayerSpec WallLayers[] = {{"w2d_Walls_shp", ""}, {"w2d_Walls_sym", ""}};
-const TLayerSpec SurveyLayers[] = {{"w2d_Vectors", "", WriteAllVectors}, {"w2d_Markers", "", WriteAllMarkers}};
-const TLayerSpec LegendLayers[] = {{"Scalebar", "", WriteScaleBar}, {"NorthArrow", "", WriteNorthArrow}};
+const TLayerSpec SurveyLayers[] = {{"w2d_Vectors", "", 0, WriteAllVectors}, {"w2d_Markers", "", 0, WriteAllMarkers}};
+const TLayerSpec LegendLayers[] = {{"Scalebar", "", 0, WriteScaleBar}, {"NorthArrow", "", 0, WriteNorthArrow}};
 
 const TLayerSpec LayerTree[] = {
-    {"w2d_Background", "Background", WriteBackground},
-    {"w2d_Ref", "Reference", WriteReference},
-    {"vdr_Features", "Features", WriteAllFeatures},
-    {"vdr_tracing", "Tracing", nullptr, TracingLayers},
+    {"w2d_Background", "Background", 0, WriteBackground},
+    {"w2d_Ref", "Reference", 0, WriteReference},
+    {"vdr_Features", "Features", 5, WriteAllFeatures},
+    {"vdr_tracing", "Tracing", 65, nullptr, TracingLayers},
     {"w2d_Mask", "Mask"},
-    {"w2d_Detail", "Details", nullptr, DetailLayers},
-    {"w2d_Walls", "Walls", nullptr, WallLayers},
-    {"w2d_Survey", "Surveys", nullptr, SurveyLayers},
-    {"w2d_Flags", "Flags", nullptr, {}, true},
-    {"w2d_Labels", "Stations", WriteAllLabels},
-    {"w2d_Notes", "Notes", nullptr, {}, true},
-    {"w2d_Grid", "Grid", WriteGrid},
-    {"w2d_Legend", "Legend", nullptr, LegendLayers},
-    {"w2d_Frame", "Frame", WriteFrame},
+    {"w2d_Detail", "Details", 0, nullptr, DetailLayers},
+    {"w2d_Walls", "Walls", 0, nullptr, WallLayers},
+    {"w2d_Survey", "Surveys", 19, nullptr, SurveyLayers},
+    {"w2d_Flags", "Flags", 0, nullptr, {}, true},
+    {"w2d_Labels", "Stations", 8, WriteAllLabels},
+    {"w2d_Notes", "Notes", 0, nullptr, {}, true},
+    {"w2d_Grid", "Grid", 3, WriteGrid},
+    {"w2d_Legend", "Legend", 0, nullptr, LegendLayers},
+    {"w2d_Frame", "Frame", 0, WriteFrame},
 };
 
 void WriteLayer(TSVGExport& run, const TLayerSpec& layer) {
@@ -229,21 +230,21 @@ void TSVGExport::WriteHead() {
   xml_.PutAttribute("encoding", "iso-8859-1");
   xml_.PutAttribute("standalone", "no");
   xml_.XMLWritePIDeclaration("xml");
-  progress_.AdvanceProgress(progress_.ProgressDelta(), "Instructions");
+  progress_.AdvanceProgress(0, "Instructions");
   xml_.PutAttribute("updated", "no");
   xml_.PutAttribute("merged-content", "no");
   xml_.PutAttribute("adjustable", "no");
   xml_.XMLWritePIDeclaration("walls");
-  progress_.AdvanceProgress(progress_.ProgressDelta(), "Walls Instruct");
+  progress_.AdvanceProgress(0, "Walls Instruct");
   xml_.PutAttribute("inkscape-compatible", "yes");
   xml_.XMLWritePIDeclaration("vandral");
-  progress_.AdvanceProgress(progress_.ProgressDelta(), "Vandral Instruct");
+  progress_.AdvanceProgress(0, "Vandral Instruct");
   xml_.XMLWriteComment("Generator: Vandral " + sources_.GeneratorStamp);
   xml_.XMLNewLine();
 }
 
 void TSVGExport::WriteDocType() {
-  progress_.AdvanceProgress(progress_.ProgressDelta(), "Doctype");
+  progress_.AdvanceProgress(0, "Doctype");
   xml_.XMLOpenInternalDocType("svg", "PUBLIC", SVGPublicId, SVGSystemId);
   const TSVGColors& colors = sources_.Colors;
   std::string value;
@@ -300,7 +301,7 @@ void TSVGExport::WriteDefinitions() {
 }
 
 void TSVGExport::WriteSymbol() {
-  progress_.AdvanceProgress(progress_.ProgressDelta(), "Symbols");
+  progress_.AdvanceProgress(0, "Symbols");
   xml_.PutAttribute("id", "_m");
   xml_.XMLOpenElementBlock("symbol");
   xml_.PutAttribute("style", "fill:#FFFFFF;");
@@ -321,8 +322,9 @@ void TSVGExport::WriteDocument() {
   WriteRootElement();
   WriteSymbol();
   for (const TLayerSpec& layer : LayerTree) {
-    progress_.AdvanceProgress(progress_.ProgressDelta(), layer.Step);
+    progress_.AdvanceProgress(0, layer.Step);
     WriteLayer(*this, layer);
+    progress_.SetProgress(progress_.Position() + layer.Share);
   }
   xml_.XMLNewLine();
   if (UsesClipFrame(info_)) {
@@ -342,9 +344,6 @@ void WriteSVGToFile(const std::string& fileName, const TSVGInfo& info, TExportSo
   TProgressDisplay progress(ui);
   progress.DisplayStatus1("Exporting", clLime);
   progress.SetProgress(0);
-  progress.SetProgressDelta(ExportSteps);
   WriteFileSafely(fileName, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); });
-  progress.DisplayStatus1("Export Complete", clLime);
-  progress.SetProgress(100);
-  progress.DisplayStatus2("Written to " + fileName, clLime);
+  progress.Done("Export Complete", "Written to " + fileName, clLime);
 }

@@ -16,8 +16,6 @@ struct TExportSources : TDrawingSources {
   std::function<void(const std::string&)> Log;  // the processing log
 };
 
-constexpr int ExportSteps = 20;
-
 // The value of the style entity "T_s" of titles, scale and reference text.
 constexpr std::string_view TextStyle = "fill:#000000;font-family:'Arial';font-size:6;";
 

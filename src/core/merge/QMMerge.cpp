@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -135,6 +136,9 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
     return false;
   }
   const TMorphLines lines(merge.Lines.BaseLines, merge.Lines.MorphLines, factors);
+  // The phases' shares of the bar are their shares of the time, measured on
+  // a 15 500-shot cave with 17 MB of drawing.
+  std::optional<TProgressPhase> phase(std::in_place, progress, 0, 28);
   progress.DisplayStatus1("Measuring the fit", clLime);
   // The fit is that of the legs: splays end at the walls, and their many
   // well-fitted samples would hide the legs' misses. Theirs is told apart.
@@ -144,9 +148,12 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
     splays[pair] = edge < merge.BaseSplays.size() && merge.BaseSplays[edge];
     legs[pair] = !splays[pair];
   }
-  const auto pump = [&ui](std::size_t, std::size_t) { ui.ProcessEvents(); };
+  const auto pump = [&progress](std::size_t, std::size_t) { progress.Pump(); };
   merge.Report.Fit = MeasureFit(lines, merge.Lines, merge.MorphShotIds, pump, &legs);
+  progress.SetProgress(50);
   merge.Report.SplayFit = MeasureFit(lines, merge.Lines, merge.MorphShotIds, pump, &splays);
+  phase.reset();
+  phase.emplace(progress, 28, 89);
   progress.DisplayStatus1("Morphing", clLime);
   std::vector<std::string_view> warped(std::begin(MorphedLayers), std::end(MorphedLayers));
   for (const std::string& layer : merge.WarpLayers) {
@@ -159,8 +166,12 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
   for (const std::string& layer : merge.WarpLayers) morph.AlsoMoves(layer);  // what lies in them moves with them
   for (std::string_view layer : warped) morph.NoteClones(layer, true);
   for (std::string_view layer : AdjustedLayers) morph.NoteClones(layer, false);
+  progress.SetProgressDelta(static_cast<int>(warped.size()));
   for (std::string_view layer : warped) morph.MorphAllLayerElements(layer);
+  phase.reset();
+  phase.emplace(progress, 89, 100);
   progress.DisplayStatus1("Adjusting", clLime);
+  progress.SetProgressDelta(static_cast<int>(std::size(AdjustedLayers)));
   TAdjust adjust(morph, merge.TargetDoc, progress, merge.Report);
   for (std::string_view layer : AdjustedLayers) adjust.AdjustAllLayerElements(layer);
   morph.PlaceClones();
@@ -295,6 +306,7 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
                        TProgressDisplay& progress) {
+  progress.SetProgressDelta(static_cast<int>(std::size(CopiedLayers)) + 1);  // and the definitions
   ReplaceMissingLayers(target, info.AddInkscape, info.AddIllustrator, info, units);
   CopyFrameParameters(source, target);
   std::vector<std::string_view> ids;

@@ -442,7 +442,7 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
   std::vector<TResourceUse> uses = NoteResources(layer);
   const TPointMap warp = [this](std::span<T2DVector> points) {
     // The window paints between slices of a long morph.
-    lines_.MorphPoints(points, [this](std::size_t, std::size_t) { progress_.UI().ProcessEvents(); });
+    lines_.MorphPoints(points, [this](std::size_t, std::size_t) { progress_.Pump(); });
   };
   const int elements = MoveElementsUnder(layer, false, X3IdentityMatrix, warp, layerId);
   MoveResources(uses, warp);
@@ -542,7 +542,7 @@ int TMorph::MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& pla
   map(points_);
   for (TJob& job : jobs_) {
     WriteBack(job, points_.data() + job.First);
-    progress_.UI().ProcessEvents();
+    progress_.Pump();
   }
   // Folds and stretches, once per element: at the first point that shows one.
   std::size_t lastJob = jobs_.size();

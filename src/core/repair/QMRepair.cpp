@@ -28,7 +28,7 @@ void RepairSVGFile(const std::string& input, const std::string& output, const TS
   if (!HasValidReference(document, ref, units)) AddRefData(document, info, services.Factors);
   progress.SetProgress(100);
   progress.DisplayStatus1("Saving", clLime);
+  progress.Pump();  // the last moment to cancel: from here the file is written whole
   document.Save(output);
-  progress.DisplayStatus2("Written to " + output, clLime);
-  progress.DisplayStatus1("Repair Complete", clLime);
+  progress.Done("Repair Complete", "Written to " + output, clLime);
 }

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <streambuf>
 
+#include "UserInterface.h"
+
 namespace {
 
 // The temporary files being written, for the signal handler. This is the
@@ -201,7 +203,7 @@ void WriteFileSafely(const std::string& path, const std::function<void(std::ostr
   } catch (const std::exception& error) {
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
-    if (std::string_view(error.what()).starts_with("Cannot write \"")) throw;
+    if (dynamic_cast<const TCancelled*>(&error) || std::string_view(error.what()).starts_with("Cannot write \"")) throw;
     throw CannotWrite(path, error.what());
   }
 }

@@ -3,11 +3,19 @@
 // progress and the processing log. The window, the command line and the tests
 // each supply their own implementation.
 
+#include <stdexcept>
 #include <string_view>
 
 #include "Color.h"
 
 enum class TAnswer { Yes, No, Cancel };
+
+// A command stopped because the person asked it to: what it wrote is undone,
+// and it is no failure to report.
+class TCancelled : public std::runtime_error {
+public:
+  TCancelled() : std::runtime_error("Cancelled") {}
+};
 
 class TUserInterface {
 public:
@@ -22,6 +30,9 @@ public:
   virtual void Progress(int percent) = 0;                    // 0..100
   virtual void ElementProgress(long done, long total) = 0;
   virtual void ProcessEvents() = 0;                          // keep a window painted
+  // Whether the person has asked the running command to stop (Cancel, Esc);
+  // long work asks at its progress steps and then throws TCancelled.
+  virtual bool CancelRequested() { return false; }
   virtual void Log(std::string_view line) = 0;               // processing log
   virtual void SetBusy(bool busy) = 0;                       // busy cursor
 };
