@@ -48,12 +48,11 @@ int RunGui(int argc, char** argv, const std::vector<std::string>& args) {
   TQtUserInterface ui;
   ui.SetUnattended(screenshot);
   TMainWindow window(ui, SuiteSurveyFoot());
-  // Never larger than the screen has room for (a laptop with a taskbar);
-  // a picture is always taken at the same size.
-  QSize size(1280, 800);
-  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !screenshot)
-    size = size.boundedTo(screen->availableGeometry().size());
-  window.resize(size);
+  // As last left, never larger than the screen has room for (a laptop with a
+  // taskbar); a picture is always taken at the same size.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screenshot || !screen) window.resize(1280, 800);
+  else window.RestorePlace(screen->availableGeometry().size());
   window.show();
   // A picture shows the program's own defaults, whoever takes it.
   if (!screenshot) window.ApplyUserDefaults();

@@ -20,7 +20,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QColorDialog>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QUrl>
@@ -39,6 +42,8 @@
 #include "app/DataFiles.h"
 #include "app/Magnification.h"
 #include "app/SettingsFile.h"
+#include "WindowPlace.h"
+#include "app/QMIni.h"
 #include <QScrollArea>
 #include <QScrollBar>
 #include "ProcessLogDialog.h"
@@ -89,13 +94,13 @@ TMainWindow::TMainWindow(TQtUserInterface& ui, bool surveyFoot, QWidget* parent)
   rightLayout->addWidget(views_, 1);
   rightLayout->addWidget(ReadOutBar());
 
-  auto* splitter = new QSplitter;
-  splitter->addWidget(settingsTabs_);
-  splitter->addWidget(right);
-  splitter->setStretchFactor(1, 1);
-  splitter->setCollapsible(0, true);  // the settings can give the map the whole width
-  splitter->setSizes({440, 840});
-  setCentralWidget(splitter);
+  splitter_ = new QSplitter;
+  splitter_->addWidget(settingsTabs_);
+  splitter_->addWidget(right);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setCollapsible(0, true);  // the settings can give the map the whole width
+  splitter_->setSizes({440, 840});
+  setCentralWidget(splitter_);
   BuildMenus();
   app_.Settings.AddListener([this](TSettingsChange change, std::optional<TSetting> setting) {
     if (change == TSettingsChange::Colors) ShowColors();
@@ -231,7 +236,8 @@ QWidget* TMainWindow::MapDisplay() {
   previewArea_->setWidget(preview_);
   previewArea_->setMinimumSize(240, 160);
   previewArea_->viewport()->installEventFilter(this);
-  preview_->installEventFilter(this);  // zoom with Ctrl+wheel, pan with the middle button
+  preview_->installEventFilter(this);  // zoom with Ctrl+wheel or a pinch, pan with the middle button or Space
+  preview_->setFocusPolicy(Qt::ClickFocus);  // for Space
   layout->addWidget(previewArea_, 1);
   preview_->OnPainted = [this](const TPreviewCounters& counters) {
     polygonsRendered_->setText(" Polygons Rendered: " + QString::number(counters.RectCnt));
@@ -315,13 +321,32 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
         ZoomAbout(preview_->mapTo(previewArea_->viewport(), wheel->position().toPoint()), wheel->angleDelta().y() / 120);
         return true;
       }
-      case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) break;
-        panFrom_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      case QEvent::NativeGesture: {  // a pinch on a touchpad
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() != Qt::ZoomNativeGesture) break;
+        pinch_ += gesture->value();
+        const int notches = static_cast<int>(pinch_ / PinchPerNotch);
+        pinch_ -= notches * PinchPerNotch;
+        ZoomAbout(preview_->mapTo(previewArea_->viewport(), gesture->position().toPoint()), notches);
         return true;
+      }
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->isAutoRepeat()) break;
+        spaceHeld_ = event->type() == QEvent::KeyPress;
+        preview_->setCursor(spaceHeld_ ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        return true;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton && !(mouse->button() == Qt::LeftButton && spaceHeld_)) break;
+        panFrom_ = mouse->globalPosition().toPoint();
+        return true;
+      }
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!(mouse->buttons() & Qt::MiddleButton)) break;
+        if (!(mouse->buttons() & Qt::MiddleButton) && !(mouse->buttons() & Qt::LeftButton && spaceHeld_)) break;
         const QPoint to = mouse->globalPosition().toPoint(), moved = to - panFrom_;
         panFrom_ = to;
         previewArea_->horizontalScrollBar()->setValue(previewArea_->horizontalScrollBar()->value() - moved.x());
@@ -449,6 +474,28 @@ void TMainWindow::ShowRecentFiles() {
 }
 
 void TMainWindow::ApplyUserDefaults() { GetUserDefaults(app_.Settings, TIniFile(ConfigFiles().UserDefaults)); }
+
+void TMainWindow::RestorePlace(QSize room) {
+  const TWindowPlace place = ReadWindowPlace(TIniFile(ConfigFiles().UserDefaults)).value_or(TWindowPlace{});
+  resize(QSize(place.Width, place.Height).boundedTo(room));
+  splitter_->setSizes({place.SettingsWidth, std::max(1, width() - place.SettingsWidth)});
+  if (place.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  keepPlace_ = true;
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (keepPlace_) {
+    try {
+      TIniFile file(ConfigFiles().UserDefaults);
+      const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+      WriteWindowPlace(file, {size.width(), size.height(), splitter_->sizes().value(0), isMaximized()});
+      if (file.Changed()) file.Save();
+    } catch (const std::exception& error) {
+      ui_.Warning(error.what());  // the window closes all the same
+    }
+  }
+  QMainWindow::closeEvent(event);
+}
 
 void TMainWindow::SaveSettingsFile(const QString& fileName) {
   try {

@@ -37,6 +37,9 @@ public:
   const TRecentFiles& RecentFiles() const { return recent_; }
   // The user defaults, as at the first activation and "&Get User Defaults".
   void ApplyUserDefaults();
+  // Opens as the window was last left, no larger than the room given (the
+  // screen's); from then on, closing keeps its size in the user defaults.
+  void RestorePlace(QSize room);
   void SaveSettingsFile(const QString& fileName);
   void LoadSettingsFile(const QString& fileName);
   // The dialogs, made once and kept for the program's life.
@@ -66,12 +69,18 @@ private:
   // (viewport coordinates) kept under the pointer.
   void ZoomAbout(QPoint at, int notches);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
   void RefuseMarginsWithoutASheet();
 
   TQtUserInterface& ui_;
   bool marginsRefused_ = false;
-  QPoint panFrom_;  // where a drag with the middle button was last
+  QPoint panFrom_;  // where a drag with the middle button (or Space and the left) was last
+  bool spaceHeld_ = false;
+  double pinch_ = 0;  // a pinch's scale change not yet zoomed
+  static constexpr double PinchPerNotch = 0.2;
+  bool keepPlace_ = false;
+  class QSplitter* splitter_ = nullptr;
   TAppContext app_;
   TSettingWidgets* bindings_;
   TSurveyTreePanel* treePanel_ = nullptr;

@@ -22,6 +22,8 @@
 #include "MainWindow.h"
 #include "PlotWindowWidget.h"
 #include "ProcessLogDialog.h"
+#include "WindowPlace.h"
+#include "app/QMIni.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -101,6 +103,49 @@ TEST_F(TWindowFixture, ZoomsAboutThePointer) {
   EXPECT_NEAR(after.y(), before.y(), 2.0 / preview.height());
   QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
   EXPECT_EQ(window.App().Settings.Value(S::Magnification), 0);
+}
+
+// Space and a drag with the left button pan like the middle button.
+TEST_F(TWindowFixture, PansWithSpaceAndDrag) {
+  LoadGolden();
+  window.resize(1280, 800);
+  window.show();
+  window.App().Settings.Set(S::Magnification, 200);
+  QApplication::processEvents();
+  auto* area = Find<QScrollArea>("PreviewArea");
+  area->horizontalScrollBar()->setValue(100);
+  TPlotWindowWidget& preview = window.Preview();
+  QTest::keyPress(&preview, Qt::Key_Space);
+  QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(300, 200));
+  QMouseEvent move(QEvent::MouseMove, QPointF(260, 200), preview.mapToGlobal(QPointF(260, 200)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&preview, &move);
+  QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(260, 200));
+  QTest::keyRelease(&preview, Qt::Key_Space);
+  EXPECT_EQ(area->horizontalScrollBar()->value(), 140);  // the sheet followed the pointer left
+}
+
+// The window opens as it was left, but never larger than the screen's room.
+TEST(WindowPlace, KeptInTheUserDefaultsAndBoundedByTheScreen) {
+  TRecordingQtUserInterface ui;
+  {
+    TMainWindow first(ui);
+    first.RestorePlace({1920, 1080});
+    first.show();
+    first.resize(1100, 700);
+    QApplication::processEvents();
+    first.close();
+  }
+  const std::optional<TWindowPlace> kept = ReadWindowPlace(TIniFile(ConfigFiles().UserDefaults));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Width, 1100);
+  EXPECT_EQ(kept->Height, 700);
+  TMainWindow again(ui), small(ui);
+  again.RestorePlace({1920, 1080});
+  EXPECT_EQ(again.size(), QSize(1100, 700));
+  small.RestorePlace({1024, 600});
+  EXPECT_EQ(small.size(), QSize(1024, 600));
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 // The window fits a small laptop screen: its minimum size is at most 1000 by 560.
