@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src/core"
 
-rooms=(support survey export dom repair morph merge preview app)
+rooms=(support survey export dom repair morph merge gis preview app)
 
 declare -A rank
 for i in "${!rooms[@]}"; do rank[${rooms[$i]}]=$i; done

@@ -44,6 +44,11 @@ constexpr std::string_view UsageText =
     "                                         the stations added, removed and moved most\n"
     "       quillmap settings FILE.plt [-o OUT.vmsf] [--overwrite] [export options]\n"
     "                                         the settings the options make, as a settings file\n"
+    "       quillmap gis FILE.plt [DRAWING.svg] [-o OUT] [--crs EPSG:CODE] [--format GPKG|GeoJSON|KML|\"ESRI Shapefile\"]\n"
+    "                [--overwrite] [export options]\n"
+    "                                         stations, shots, passages (and a plan drawing's artwork and\n"
+    "                                         labels) for a GIS; format from the extension (.gpkg default,\n"
+    "                                         .geojson, .kml, .shp: a folder); KML needs --crs\n"
     "       quillmap [FILE.plt] [TARGET.svg]  the window, with the plot file (and merge target) opened\n"
     "       quillmap --screenshot OUT.png [--view map|graphs|select] [FILE.plt] [TARGET.svg]\n"
     "                                         a picture of the window, drawn offscreen\n"
@@ -64,6 +69,7 @@ const TSubcommand Subcommands[] = {
     {"merge", MergeCommand},
     {"compare", CompareCommand},
     {"settings", SettingsCommand},
+    {"gis", GisCommand},
 };
 
 }  // namespace

@@ -220,7 +220,7 @@ TExportRequest ParseExportArgs(const TCommandArgs& args, const TExtraOption& ext
       continue;
     }
     if (!options || !arg.starts_with("-")) {
-      if (IsDrawingName(arg) && request.drawings.size() < files.Drawings) {
+      if (IsDrawingName(arg) && request.drawings.size() < files.Drawings + files.OptionalDrawings) {
         request.drawings.push_back(arg);
         continue;
       }

@@ -42,7 +42,8 @@ using TExtraOption = std::function<bool(const std::string& name, const std::func
 // drawings (named .svg or .xml); the rest is refused.
 struct TFilesWanted {
   bool PlotRequired = true;
-  std::size_t Drawings = 0;
+  std::size_t Drawings = 0;          // needed
+  std::size_t OptionalDrawings = 0;  // taken beyond those
 };
 
 // Checks every value; throws TUsageError with what is wrong. After "--"

@@ -11,6 +11,7 @@
 #include "SettingsModel.h"
 #include "export/DrawingSources.h"
 #include "export/QMGlobal.h"
+#include "gis/GisWriter.h"
 #include "repair/QMProcessLog.h"
 #include "repair/QMValidate.h"
 #include "export/Projection.h"
@@ -48,6 +49,10 @@ public:
   }
   // Writes the current survey as an SVG drawing; throws naming the file on failure.
   void ExportSVG(const std::string& fileName);
+  // The plot (and a drawing made from it, when named) into a GIS file; the
+  // path written, empty without a plot. Throws what the drawing or the
+  // writer find wrong.
+  std::string ExportGIS(const std::string& output, const std::string& drawing, const TGisOptions& options);
 
   // Repairs a drawing under the current compatibility settings, writing the
   // result to output (safely: the old file stays until the new one is
