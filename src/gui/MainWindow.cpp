@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include "CompatibilityDialog.h"
+#include "GisDialog.h"
 #include "GraphsDialog.h"
 #include "MergePanel.h"
 #include "SVGTreeDialog.h"
@@ -408,6 +409,7 @@ void TMainWindow::BuildMenus() {
          dialog.selectFile("MapSettings.vmsf");
          if (dialog.exec() == QDialog::Accepted) SaveSettingsFile(dialog.selectedFiles().value(0));
        }},
+      {"&File", "Export &GIS...", [this] { GisDialog().ShowGisExport(); }},
       {"&File", "E&xit", [this] { close(); }, QKeySequence::Quit},
       {"&View", "SVG &Trees...", [this] { SVGTreeDialog().DoSVGTreeDisplay(); }},
       {"&View", "View &Log...", [this] { TProcessLogDialog(app_.Log, this).exec(); }},
@@ -558,6 +560,11 @@ TShotSelectDialog& TMainWindow::ShotSelectDialog() {
 TStationTieInDialog& TMainWindow::StationTieInDialog() {
   if (!tieIns_) tieIns_ = new TStationTieInDialog(app_, *bindings_, ui_, this);
   return *tieIns_;
+}
+
+TGisDialog& TMainWindow::GisDialog() {
+  if (!gisDialog_) gisDialog_ = new TGisDialog(app_, ui_, this);
+  return *gisDialog_;
 }
 
 TGraphsDialog& TMainWindow::GraphsDialog() {

@@ -49,6 +49,7 @@ public:
   class TSVGTreeDialog& SVGTreeDialog();
   class TShotSelectDialog& ShotSelectDialog();
   class TStationTieInDialog& StationTieInDialog();
+  class TGisDialog& GisDialog();
   class TMergePanel& MergePanel() { return *mergePanel_; }
   QTabWidget& Views() { return *views_; }
 
@@ -99,5 +100,6 @@ private:
   class TMergePanel* mergePanel_ = nullptr;
   class TShotSelectDialog* shotSelect_ = nullptr;
   class TStationTieInDialog* tieIns_ = nullptr;
+  class TGisDialog* gisDialog_ = nullptr;
   QTabWidget* views_ = nullptr;
 };

@@ -11,6 +11,10 @@
 #include "MainWindow.h"
 #include "ShotSelectDialog.h"
 #include "StationTieInDialog.h"
+#include "GisDialog.h"
+#include <QLineEdit>
+#include <filesystem>
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -87,6 +91,27 @@ TEST_F(TToolsFixture, TiesInTheChosenStationAndFindsStations) {
   const double before = window.App().Settings.Value(S::CaveOffsetY);
   tieIns.TieIn();
   EXPECT_EQ(window.App().Settings.Value(S::CaveOffsetY), before);
+}
+
+// File > Export GIS: the survey with the drawing's artwork into a
+// GeoPackage; a drawing that is no plan export is refused with its reason.
+TEST_F(TToolsFixture, ExportsTheSurveyAndADrawingForAGis) {
+  const std::string folder = std::filesystem::path(WriteScratchFile("gis-window.txt", "")).parent_path().string();
+  const std::string drawing = folder + "/gis-window.svg", output = folder + "/gis-window.gpkg";
+  std::filesystem::remove(drawing);
+  std::filesystem::remove(output);
+  window.App().ExportSVG(drawing);
+  TGisDialog& dialog = window.GisDialog();
+  dialog.findChild<QLineEdit*>("GisOutput")->setText(QString::fromStdString(output));
+  dialog.findChild<QLineEdit*>("GisDrawing")->setText(QString::fromStdString(drawing));
+  EXPECT_TRUE(dialog.Export());
+  EXPECT_TRUE(std::filesystem::exists(output));
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  dialog.findChild<QLineEdit*>("GisDrawing")->setText(QString::fromStdString(WriteScratchFile("no-ref.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
+  ui.answer = true;  // replace the earlier file
+  EXPECT_FALSE(dialog.Export());
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_NE(ui.messages.back().find("cannot be mapped"), std::string::npos) << ui.messages.back();
 }
 
 }  // namespace
