@@ -3,7 +3,9 @@
 # with (a virtual display, xdotool, ImageMagick). test.sh runs it for the
 # tests that open merged drawings in Inkscape; the build does not need it.
 set -euo pipefail
-packages=(inkscape xvfb xdotool imagemagick)
+# Inkscape's extension library needs lxml, cssselect, numpy and tinycss2, which
+# it only recommends.
+packages=(inkscape python3-lxml python3-cssselect python3-numpy python3-tinycss2 xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,6 +23,7 @@ constexpr std::string_view UsageText =
     "         --rounding-depth none|one|two  --substitute-diameter D  --[no-]substitute-missing\n"
     "         --[no-]expand-passages  --[no-]vertical-prisms  --vertical-threshold DEG\n"
     "         --[no-]merge-passages  --[no-]seal-passage-ends  --no-inkscape  --no-illustrator  --ai10\n"
+    "         --user-defaults (the window's saved defaults first; options go over them)\n"
     "         --select NAME (repeatable: draw only the named sections, surveys and shots)\n"
     "         --settings FILE.vmsf (a settings file, applied after the plot is read; options go over it)\n"
     "         --tie-in STATION (that station where the first one lies)\n"

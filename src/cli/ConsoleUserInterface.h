@@ -12,6 +12,8 @@
 
 class TConsoleUserInterface : public TSilentUserInterface {
 public:
+  // What the messages are about: the plot while it is read, then the drawing.
+  void SetSubject(std::string subject) { subject_ = std::move(subject); }
   TConsoleUserInterface(std::ostream& err, std::string subject, bool progressBar = false, bool verbose = false)
       : err_(err), subject_(std::move(subject)), progressBar_(progressBar), verbose_(verbose) {}
 

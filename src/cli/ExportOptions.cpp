@@ -238,6 +238,7 @@ TExportRequest ParseExportArgs(const TCommandArgs& args, const TExtraOption& ext
     else if (name == "overwrite") request.overwrite = true;
     else if (name == "verbose") request.verbose = true;
     else if (name == "center") request.center = true;
+    else if (name == "user-defaults") request.userDefaults = true;
     else if (name == "landscape" || name == "portrait") request.orientation = name == "portrait";
     else if (name == "paper") request.paper = PaperByName(value(i));
     else if (const TPairOption* pair = FindByName(PairOptions, name)) {
@@ -328,6 +329,7 @@ bool SelectNodes(TSurveyTree& tree, const std::string& name) {
 
 int PrepareDrawing(TAppContext& app, const TExportRequest& request, std::ostream& err) {
   TSettingsModel& settings = app.Settings;
+  if (request.userDefaults) GetUserDefaults(settings, TIniFile(ConfigFiles().UserDefaults));
   // The sheet first, in the units chosen, so the plot is fitted to it.
   if (request.units) settings.Set(S::Units, *request.units);
   if (request.orientation) settings.Set(S::Orientation, *request.orientation);

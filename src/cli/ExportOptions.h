@@ -19,6 +19,7 @@ struct TExportRequest {
   std::string plotFile, outFile;
   std::vector<std::string> drawings;  // the .svg files named, in order
   bool overwrite = false, verbose = false, center = false;
+  bool userDefaults = false;  // the window's saved defaults first (Options > Save User Defaults)
   std::optional<int> units, paper, orientation;
   std::vector<std::pair<TSetting, double>> before, after;  // in command-line order
   std::vector<std::string> selections;

@@ -72,10 +72,13 @@ bool MergeOption(TMergeOptions& options, const std::string& name, const std::fun
 }
 
 // Reads the plot with its options, then the drawing, and matches it when asked.
-int PrepareMerge(TAppContext& app, const TExportRequest& request, const TMergeOptions& options, std::ostream& err) {
+int PrepareMerge(TAppContext& app, TConsoleUserInterface& ui, const TExportRequest& request, const TMergeOptions& options,
+                 std::ostream& err) {
   for (auto [setting, value] : options.morph) app.Settings.Set(setting, value);
   app.Merge.WarpLayers = options.warpLayers;
+  ui.SetSubject(request.plotFile);
   if (int status = PrepareDrawing(app, request, err); status != ExitLoaded) return status;
+  ui.SetSubject(request.drawings.front());
   try {
     app.LoadMergeTarget(request.drawings.front());
     if (options.match && !app.MatchTargetCommand()) {
@@ -185,7 +188,7 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err)
   TConsoleUserInterface ui(err, request.drawings.front(), terminal, request.verbose);
   if (options.replaceTarget) ui.AnswerYes("overwrite Source Map");
   TAppContext app(ui, SuiteSurveyFoot());
-  if (int status = PrepareMerge(app, request, options, err); status != ExitLoaded) return status;
+  if (int status = PrepareMerge(app, ui, request, options, err); status != ExitLoaded) return status;
   TAppContext::TMergeResult result;
   try {
     result = app.DoMorphMerge(options.dryRun ? std::string() : request.outFile);
@@ -227,7 +230,7 @@ int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& er
   }
   TConsoleUserInterface ui(err, request.drawings.front(), false, request.verbose);
   TAppContext app(ui, SuiteSurveyFoot());
-  if (int status = PrepareMerge(app, request, options, err); status != ExitLoaded) return status;
+  if (int status = PrepareMerge(app, ui, request, options, err); status != ExitLoaded) return status;
   TRefComparison comparison;
   TSurveyChange change;
   try {

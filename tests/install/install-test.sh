@@ -17,7 +17,9 @@ for file in bin/quillmap share/quillmap/guide.html share/quillmap/quillmap-windo
   share/quillmap/examples/blue-spring.plt share/applications/quillmap.desktop \
   share/icons/hicolor/scalable/apps/quillmap.svg share/icons/hicolor/256x256/apps/quillmap.png \
   share/mime/packages/quillmap.xml share/man/man1/quillmap.1.gz \
-  share/bash-completion/completions/quillmap share/doc/quillmap/copyright share/doc/quillmap/changelog.gz; do
+  share/bash-completion/completions/quillmap share/doc/quillmap/copyright share/doc/quillmap/changelog.gz \
+  share/inkscape/extensions/quillmap_merge.py share/inkscape/extensions/quillmap_merge.inx \
+  share/inkscape/extensions/quillmap_plot_input.py share/inkscape/extensions/quillmap_plt_input.inx; do
   [ -f "$usr/$file" ] || fail "$file not installed"
 done
 

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Inkscape extensions in a real Inkscape (under a virtual display), from
+# a temporary profile: a plot file opened in Inkscape becomes Quillmap's
+# drawing; "Update from Survey" gives what `quillmap merge --match` gives;
+# a missing quillmap and a bad plot file end in a message and no output.
+#   tests/inkscape/extensions-test.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+skip() { echo "SKIPPED: $*"; exit 77; }
+command -v inkscape >/dev/null || skip "Inkscape is not installed (tools/install-editor.sh installs it)"
+command -v xvfb-run >/dev/null || skip "xvfb-run is not installed"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+python=/usr/bin/python3  # Inkscape's Python, with its lxml
+PYTHONPATH=/usr/share/inkscape/extensions "$python" -c 'import inkex' 2>/dev/null \
+  || skip "Inkscape's extension library (inkex with python3-lxml) is not importable"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/profile/extensions" "$work/bin"
+cp "$root"/inkscape/* "$work/profile/extensions/"
+ln -s "$build/src/cli/quillmap" "$work/bin/quillmap"
+export PATH="$work/bin:/usr/bin:/bin" INKSCAPE_PROFILE_DIR="$work/profile" PYTHONPATH=/usr/share/inkscape/extensions
+cp "$root/examples/blue-spring.plt" "$work/cave.plt"
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# 1. File > Open of a plot file: the import dialog is answered with its defaults.
+xvfb-run -a bash -c '
+  inkscape "$1/cave.plt" --export-filename="$1/opened.svg" & app=$!
+  for _ in $(seq 600); do
+    [ -s "$1/opened.svg" ] && break
+    dialog=$(xdotool search --name "Cave Survey Plot" 2>/dev/null | head -1)
+    [ -z "$dialog" ] || xdotool windowfocus "$dialog" key Return >/dev/null 2>&1 || true
+    sleep 0.2
+  done
+  wait $app' _ "$work" >"$work/inkscape.log" 2>&1 || true
+[ -s "$work/opened.svg" ] || { cat "$work/inkscape.log" >&2; fail "inkscape cave.plt wrote no drawing"; }
+for layer in w2d_Ref w2d_Vectors w2d_Walls_shp vdr_passage; do
+  grep -q "id=\"$layer\"" "$work/opened.svg" || fail "the opened plot has no layer $layer"
+done
+echo "opened: a drawing with the export's layers"
+
+# 2. The effect on an Inkscape-saved drawing with artwork, the survey changed.
+awk '/^[MDd] / { $2 = sprintf("%.2f", $2 + 6 * sin($3 / 90)); $3 = sprintf("%.2f", $3 + 6 * cos($2 / 120)) } { print }' \
+  "$work/cave.plt" >"$work/moved.plt"
+cp "$root/tests/data/artwork/blue-spring-artwork.svg" "$work/drawing.svg"
+"$python" "$root/inkscape/quillmap_merge.py" --plot="$work/moved.plt" "$work/drawing.svg" >"$work/effect.svg" 2>"$work/effect.log" \
+  || { cat "$work/effect.log" >&2; fail "the effect failed"; }
+grep -q "line pairs" "$work/effect.log" || fail "the effect said no report"
+quillmap merge "$work/moved.plt" "$work/drawing.svg" --match -o "$work/cli.svg" >/dev/null
+"$python" - "$work/effect.svg" "$work/cli.svg" <<'PY' || fail "the effect's artwork differs from quillmap merge --match"
+import re, sys
+from lxml import etree
+LAYERS = ("w2d_Walls_shp", "w2d_Detail_shp", "w2d_Walls_sym", "w2d_Detail_sym", "w2d_Notes", "w2d_Mask")
+NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+def artwork(path):
+    tree = etree.parse(path, etree.XMLParser(huge_tree=True, resolve_entities=False, no_network=True))
+    found = {}
+    for layer in tree.iter("{*}g"):
+        if layer.get("id") not in LAYERS:
+            continue
+        for element in layer.iter():
+            if not isinstance(element.tag, str) or not element.get("id"):
+                continue
+            found[element.get("id")] = [float(n) for name in ("d", "points", "x", "y", "cx", "cy", "transform", "{http://www.inkscape.org/namespaces/inkscape}original-d")
+                                        for n in NUMBER.findall(element.get(name) or "")]
+    return found
+effect, cli = artwork(sys.argv[1]), artwork(sys.argv[2])
+assert effect.keys() == cli.keys() and effect, (sorted(effect), sorted(cli))
+worst = max((abs(a - b) for key in cli for a, b in zip(effect[key], cli[key])), default=0)
+assert all(len(effect[k]) == len(cli[k]) for k in cli), "number counts differ"
+print("effect and merge: %d elements, largest difference %.6f pt" % (len(cli), worst))
+assert worst <= 0.001
+PY
+
+# 3. No quillmap anywhere, and a plot file that is no plot: a message, no output.
+if PATH=/usr/bin:/bin "$python" "$work/profile/extensions/quillmap_merge.py" --plot="$work/moved.plt" "$work/drawing.svg" \
+  >"$work/none.svg" 2>"$work/none.log"; then fail "ran without quillmap"; fi
+grep -q "Quillmap is not installed" "$work/none.log" || { cat "$work/none.log" >&2; fail "no word of the missing quillmap"; }
+[ ! -s "$work/none.svg" ] || fail "output without quillmap"
+printf 'this is no plot\n' >"$work/bad.plt"
+if "$python" "$root/inkscape/quillmap_merge.py" --plot="$work/bad.plt" "$work/drawing.svg" >"$work/bad.svg" 2>"$work/bad.log"; then
+  fail "merged a bad plot file"
+fi
+grep -q "bad.plt" "$work/bad.log" || { cat "$work/bad.log" >&2; fail "the bad plot's message does not name it"; }
+[ ! -s "$work/bad.svg" ] || fail "output from a bad plot file"
+echo "refused: no quillmap, a bad plot file"
