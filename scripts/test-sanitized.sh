@@ -10,4 +10,6 @@ cmake --build build-sanitized --target quillmap_tests quillmap_gui_tests
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-sanitized --output-on-failure
+# The Inkscape extension test runs Inkscape and its Python, which do not load
+# with the sanitizers' settings inherited; ./test.sh runs it on the plain build.
+ctest --test-dir build-sanitized --output-on-failure -E '^InkscapeExtensions$'

@@ -29,6 +29,7 @@ xvfb-run -a bash -c '
   inkscape "$1/cave.plt" --export-filename="$1/opened.svg" & app=$!
   for _ in $(seq 600); do
     [ -s "$1/opened.svg" ] && break
+    kill -0 $app 2>/dev/null || break
     dialog=$(xdotool search --name "Cave Survey Plot" 2>/dev/null | head -1)
     [ -z "$dialog" ] || xdotool windowfocus "$dialog" key Return >/dev/null 2>&1 || true
     sleep 0.2
