@@ -114,6 +114,10 @@ void TQtUserInterface::Error(std::string_view text) {
     Status(1, "Cancelled: nothing was written", clLime);
     return;
   }
+  ShowError(text);
+}
+
+void TQtUserInterface::ShowError(std::string_view text) {
   if (Unattended(text)) return;
   QMessageBox::critical(window_, QApplication::applicationName(), WithoutCR(text));
 }

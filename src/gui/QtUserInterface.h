@@ -46,6 +46,10 @@ public:
   // would read the command's data waits.
   bool Busy() const { return busy_ > 0; }
 
+protected:
+  // A failure's message box (a test records it instead).
+  virtual void ShowError(std::string_view text);
+
 private:
   class TInputGate;
   bool Unattended(std::string_view text);

@@ -14,13 +14,10 @@
 namespace {
 
 // The repair's status and progress in the dialog; messages as the window's.
-class TDialogUserInterface : public TUserInterface {
+class TDialogUserInterface : public TForwardingUserInterface {
 public:
   TDialogUserInterface(TUserInterface& window, QLabel& status, QProgressBar& gauge)
-      : window_(window), status_(status), gauge_(gauge) {}
-  void Warning(std::string_view text) override { window_.Warning(text); }
-  bool Question(std::string_view text) override { return window_.Question(text); }
-  void Error(std::string_view text) override { window_.Error(text); }
+      : TForwardingUserInterface(window), status_(status), gauge_(gauge) {}
   void Status(int, std::string_view text, TColor color) override {
     status_.setText(" " + FromCore(text));
     status_.setStyleSheet("color: " + ToQColor(color).name() + "; background: black; font-weight: bold;");
@@ -31,13 +28,8 @@ public:
     gauge_.repaint();
   }
   void ElementProgress(long, long) override {}
-  void ProcessEvents() override { window_.ProcessEvents(); }
-  bool CancelRequested() override { return window_.CancelRequested(); }
-  void Log(std::string_view line) override { window_.Log(line); }
-  void SetBusy(bool busy) override { window_.SetBusy(busy); }
 
 private:
-  TUserInterface& window_;
   QLabel& status_;
   QProgressBar& gauge_;
 };

@@ -43,6 +43,15 @@ struct TWindowFixture : ::testing::Test {
     QTest::keyClick(spin, Qt::Key_Enter);
   }
   void LoadGolden() { window.LoadPlotFile(QString(QUILLMAP_TEST_DATA_DIR) + "/golden/golden.plt"); }
+  // The golden plot's map shown at the magnification; the area it scrolls in.
+  QScrollArea* ShowMagnified(double magnification) {
+    LoadGolden();
+    window.resize(1280, 800);
+    window.show();
+    window.App().Settings.Set(S::Magnification, magnification);
+    QApplication::processEvents();
+    return Find<QScrollArea>("PreviewArea");
+  }
 
   TRecordingQtUserInterface ui;
   TMainWindow window{ui};
@@ -78,12 +87,7 @@ TEST_F(TWindowFixture, RefusesMarginsThatLeaveNoSheet) {
 // Ctrl+wheel zooms the preview about the pointer: the point under it stays
 // there; Ctrl+0 shows the whole sheet again.
 TEST_F(TWindowFixture, ZoomsAboutThePointer) {
-  LoadGolden();
-  window.resize(1280, 800);
-  window.show();
-  window.App().Settings.Set(S::Magnification, 100);
-  QApplication::processEvents();
-  auto* area = Find<QScrollArea>("PreviewArea");
+  QScrollArea* area = ShowMagnified(100);
   TPlotWindowWidget& preview = window.Preview();
   const QPoint at(150, 110);  // in the viewport
   auto fraction = [&] {
@@ -107,12 +111,7 @@ TEST_F(TWindowFixture, ZoomsAboutThePointer) {
 
 // Space and a drag with the left button pan like the middle button.
 TEST_F(TWindowFixture, PansWithSpaceAndDrag) {
-  LoadGolden();
-  window.resize(1280, 800);
-  window.show();
-  window.App().Settings.Set(S::Magnification, 200);
-  QApplication::processEvents();
-  auto* area = Find<QScrollArea>("PreviewArea");
+  QScrollArea* area = ShowMagnified(200);
   area->horizontalScrollBar()->setValue(100);
   TPlotWindowWidget& preview = window.Preview();
   QTest::keyPress(&preview, Qt::Key_Space);

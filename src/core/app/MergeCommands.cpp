@@ -17,28 +17,16 @@ namespace {
 
 using S = TSetting;
 
-// Says nothing, but lets the window paint while it works: the merge shows
-// its own progress.
 // Everything through, but nothing can be cancelled: for the work that puts
 // things back after a command stopped.
-class TUncancellableUserInterface : public TUserInterface {
+class TUncancellableUserInterface : public TForwardingUserInterface {
 public:
-  explicit TUncancellableUserInterface(TUserInterface& ui) : ui_(ui) {}
-  void Warning(std::string_view text) override { ui_.Warning(text); }
-  bool Question(std::string_view text) override { return ui_.Question(text); }
-  TAnswer YesNoCancel(std::string_view text) override { return ui_.YesNoCancel(text); }
-  void Error(std::string_view text) override { ui_.Error(text); }
-  void Status(int line, std::string_view text, TColor color) override { ui_.Status(line, text, color); }
-  void Progress(int percent) override { ui_.Progress(percent); }
-  void ElementProgress(long done, long total) override { ui_.ElementProgress(done, total); }
-  void ProcessEvents() override { ui_.ProcessEvents(); }
-  void Log(std::string_view line) override { ui_.Log(line); }
-  void SetBusy(bool busy) override { ui_.SetBusy(busy); }
-
-private:
-  TUserInterface& ui_;
+  using TForwardingUserInterface::TForwardingUserInterface;
+  bool CancelRequested() override { return false; }
 };
 
+// Says nothing, but lets the window paint while it works: the merge shows
+// its own progress.
 class TPaintingOnlyUserInterface : public TSilentUserInterface {
 public:
   explicit TPaintingOnlyUserInterface(TUserInterface& ui) : ui_(ui) {}

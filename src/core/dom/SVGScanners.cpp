@@ -135,6 +135,13 @@ bool GetSVGLine2D(std::string_view text, std::size_t& position, T2DLine& line) {
   return GetSVGVector2D(text, position, line.P1) && GetSVGVector2D(text, position, line.P2);
 }
 
+double NumberAttribute(TXMLNode node, std::string_view name) {
+  const std::string text = node.Attribute(name);
+  std::size_t position = 0;
+  double value = 0;
+  return GetSVGDouble(text, position, value) ? value : 0;
+}
+
 bool GetNodePosition(TXMLNode node, std::string_view xName, std::string_view yName, T2DVector& point) {
   const std::string x = node.Attribute(xName), y = node.Attribute(yName);
   if (x.empty() || y.empty()) return false;

@@ -34,6 +34,8 @@ bool GetSVGFlag(std::string_view text, std::size_t& position, bool& flag);
 bool GetSVGVector2D(std::string_view text, std::size_t& position, T2DVector& point);
 bool GetSVGLine2D(std::string_view text, std::size_t& position, T2DLine& line);
 
+// The first number of the attribute's value; 0 when it has none.
+double NumberAttribute(TXMLNode node, std::string_view name);
 // Both attributes' values when both are not empty (a value that is no
 // number reads as 0); false, and the point unchanged, otherwise.
 bool GetNodePosition(TXMLNode node, std::string_view xName, std::string_view yName, T2DVector& point);

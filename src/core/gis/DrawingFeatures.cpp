@@ -6,6 +6,7 @@
 
 #include "dom/SVGScanners.h"
 #include "dom/XMLDocLibrary.h"
+#include "merge/QMMerge.h"
 #include "merge/QMMorph.h"
 #include "merge/UnwarpedLayers.h"
 #include "morph/QMPath.h"
@@ -16,26 +17,10 @@ namespace {
 constexpr double Tolerance = 0.05;  // points: how far a flattened curve may stray
 constexpr double Pi = 3.14159265358979323846;
 
-// The layers the export writes itself: survey, sheet and legend, not artwork.
-constexpr std::string_view ExportedLayers[] = {"w2d_Background", "w2d_Ref",  "vdr_Features", "vdr_tracing",
-                                               "w2d_Survey",     "w2d_Labels", "w2d_Grid",   "w2d_Legend",
-                                               "w2d_Frame"};
 // Elements whose content is drawn only where something refers to it.
 constexpr std::string_view Unseen[] = {"defs", "metadata", "namedview", "clipPath", "mask", "pattern", "symbol",
                                        "marker", "title", "desc", "style", "script", "linearGradient",
                                        "radialGradient", "filter"};
-
-template <std::size_t N>
-bool Among(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-double Number(TXMLNode node, std::string_view name) {
-  const std::string text = node.Attribute(name);
-  std::size_t at = 0;
-  double value = 0;
-  return GetSVGDouble(text, at, value) && std::isfinite(value) ? value : 0;
-}
 
 // The largest stretch of the matrix: tolerances in the element's own units.
 double Stretch(const TX3Matrix& m) {
@@ -172,8 +157,7 @@ struct TWalk {
   }
 
   void PointList(TXMLNode element, const TX3Matrix& m, bool closed) {
-    const std::vector<double> numbers = GetArgList(element.Attribute("points"));
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) points.push_back({numbers[i], numbers[i + 1]});
+    ExtractPointsList(element.Attribute("points"), points);
     Emit(element, m, closed);
   }
 
@@ -188,7 +172,7 @@ struct TWalk {
 
   void Element(TXMLNode element, TX3Matrix m) {
     const std::string name = element.LocalName();
-    if (Among(name, Unseen)) return;
+    if (std::find(std::begin(Unseen), std::end(Unseen), name) != std::end(Unseen)) return;
     if (element.HasAttribute("transform")) {
       try {
         GetTransformMatrix(element.Attribute("transform"), m);
@@ -198,18 +182,18 @@ struct TWalk {
     }
     if (name == "path") return Path(element, m);
     if (name == "rect") {
-      const double x = Number(element, "x"), y = Number(element, "y"), w = Number(element, "width"),
-                   h = Number(element, "height");
+      const double x = NumberAttribute(element, "x"), y = NumberAttribute(element, "y"), w = NumberAttribute(element, "width"),
+                   h = NumberAttribute(element, "height");
       if (!(w > 0) || !(h > 0)) return;
       points = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
       return Emit(element, m, true);
     }
     if (name == "circle")
-      return Ellipse(element, m, {Number(element, "cx"), Number(element, "cy")}, {Number(element, "r"), Number(element, "r")});
+      return Ellipse(element, m, {NumberAttribute(element, "cx"), NumberAttribute(element, "cy")}, {NumberAttribute(element, "r"), NumberAttribute(element, "r")});
     if (name == "ellipse")
-      return Ellipse(element, m, {Number(element, "cx"), Number(element, "cy")}, {Number(element, "rx"), Number(element, "ry")});
+      return Ellipse(element, m, {NumberAttribute(element, "cx"), NumberAttribute(element, "cy")}, {NumberAttribute(element, "rx"), NumberAttribute(element, "ry")});
     if (name == "line") {
-      points = {{Number(element, "x1"), Number(element, "y1")}, {Number(element, "x2"), Number(element, "y2")}};
+      points = {{NumberAttribute(element, "x1"), NumberAttribute(element, "y1")}, {NumberAttribute(element, "x2"), NumberAttribute(element, "y2")}};
       return Emit(element, m, false);
     }
     if (name == "polyline" || name == "polygon") return PointList(element, m, name == "polygon");
@@ -217,7 +201,7 @@ struct TWalk {
     if (name != "g" && name != "svg" && name != "switch" && name != "a") return;
     const std::string outerLayer = layer, outerLabel = label;
     if (IsLayer(element)) {
-      if (Among(element.Attribute("id"), ExportedLayers)) return;
+      if (IsCopiedLayer(element.Attribute("id"))) return;  // the export's own: survey, sheet, legend
       layer = element.Attribute("id");
       label = element.Attribute("inkscape:label");
     }

@@ -6,15 +6,16 @@
 #include <ogrsf_frmts.h>
 #include <unistd.h>
 
-#include <span>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
+
+#include "support/TextMatch.h"
 
 namespace fs = std::filesystem;
 
@@ -31,11 +32,6 @@ constexpr TFormat Formats[] = {
     {"KML", {".kml", ""}},
     {"ESRI Shapefile", {".shp", ""}},
 };
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // GDAL's own messages are collected, not printed, for the error thrown.
 class TQuietGdal {
@@ -177,7 +173,7 @@ fs::path Beside(const fs::path& output) {
 }  // namespace
 
 std::string GisFormatOf(const std::string& output) {
-  const std::string extension = Lower(fs::path(output).extension().string());
+  const std::string extension = AsciiLowerCase(fs::path(output).extension().string());
   for (const TFormat& format : Formats)
     for (std::string_view known : format.Extensions)
       if (!known.empty() && extension == known) return std::string(format.Driver);
@@ -209,7 +205,7 @@ std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGi
     throw std::runtime_error("Cannot write \"" + output + "\": KML is in WGS 84 (longitude, latitude), so it needs the CRS "
                              "of the plot's coordinates: give --crs (e.g. --crs EPSG:27700 for British grid data)");
   // A folder of one file (set) per layer, named without the extension.
-  const std::string extension = Lower(fs::path(output).extension().string());
+  const std::string extension = AsciiLowerCase(fs::path(output).extension().string());
   const fs::path target = folder && (extension == ".shp" || extension == ".geojson" || extension == ".json")
                               ? fs::path(output).replace_extension()
                               : fs::path(output);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "export/PassageWalks.h"
 #include "export/ShotWalk.h"
@@ -37,12 +38,12 @@ void AddSurveyFeatures(TGisMap& map, const TPlotState& plot, const TSurveyTree& 
   auto sectionName = [&](int survey) {
     return std::string(plot.SectionArray[sections[static_cast<std::size_t>(survey)]].Name.View());
   };
-  std::unordered_map<std::string, std::size_t> stationAt;  // by name: a station once, where first met
+  std::unordered_set<std::string> named;  // a station once, where first met
   std::unordered_map<int, int> fromOf;                      // a shot's from-station by its to-vector
   auto addStation = [&](int vector, int survey) {
     const TPlotVector& v = plot.VectorArray[vector];
     const std::string name(v.Station.View());
-    if (!stationAt.try_emplace(name, map.Stations.size()).second) return;
+    if (!named.insert(name).second) return;
     const TSurveyID& id = plot.SurveyArray[survey];
     map.Stations.push_back({name, std::string(id.Name.View()), sectionName(survey), DateText(id.Date),
                             v.Location.Vector() * unitsPerFoot, 0});

@@ -57,13 +57,6 @@ TX3Matrix OwnTransform(TXMLNode element) {
   return matrix;
 }
 
-double LengthAttribute(TXMLNode element, std::string_view name) {
-  const std::string text = element.Attribute(name);
-  std::size_t position = 0;
-  double value = 0;
-  return GetSVGDouble(text, position, value) ? value : 0;
-}
-
 TSVGPathItem Corner(T2DVector point) {
   TSVGPathItem item;
   item.Tag = 'L';
@@ -83,7 +76,7 @@ T2DVector LocalCenter(TXMLNode element, int depth) {
   }
   if (element.LocalNameIs("rect")) {
     GetNodePosition(element, "x", "y", point);
-    return point + T2DVector{LengthAttribute(element, "width") / 2, LengthAttribute(element, "height") / 2};
+    return point + T2DVector{NumberAttribute(element, "width") / 2, NumberAttribute(element, "height") / 2};
   }
   if (element.LocalNameIs("circle") || element.LocalNameIs("ellipse")) {
     GetNodePosition(element, "cx", "cy", point);
@@ -157,7 +150,7 @@ T2DVector TextAnchor(TXMLNode text) {
 T2DVector ImageCenter(TXMLNode image) {
   T2DVector corner;
   GetNodePosition(image, "x", "y", corner);
-  return corner + T2DVector{LengthAttribute(image, "width") / 2, LengthAttribute(image, "height") / 2};
+  return corner + T2DVector{NumberAttribute(image, "width") / 2, NumberAttribute(image, "height") / 2};
 }
 
 void ShiftImage(TXMLNode image, T2DVector offset) {

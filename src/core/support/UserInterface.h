@@ -52,6 +52,27 @@ public:
   void SetBusy(bool) override {}
 };
 
+// Passes everything on to another interface: a base for interfaces that
+// change only a part of what it does.
+class TForwardingUserInterface : public TUserInterface {
+public:
+  explicit TForwardingUserInterface(TUserInterface& to) : to_(to) {}
+  void Warning(std::string_view text) override { to_.Warning(text); }
+  bool Question(std::string_view text) override { return to_.Question(text); }
+  TAnswer YesNoCancel(std::string_view text) override { return to_.YesNoCancel(text); }
+  void Error(std::string_view text) override { to_.Error(text); }
+  void Status(int line, std::string_view text, TColor color) override { to_.Status(line, text, color); }
+  void Progress(int percent) override { to_.Progress(percent); }
+  void ElementProgress(long done, long total) override { to_.ElementProgress(done, total); }
+  void ProcessEvents() override { to_.ProcessEvents(); }
+  bool CancelRequested() override { return to_.CancelRequested(); }
+  void Log(std::string_view line) override { to_.Log(line); }
+  void SetBusy(bool busy) override { to_.SetBusy(busy); }
+
+private:
+  TUserInterface& to_;
+};
+
 // Shows the busy state for the life of the guard, also when leaving by exception.
 class TBusyGuard {
 public:
