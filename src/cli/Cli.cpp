@@ -55,22 +55,30 @@ constexpr std::string_view UsageText =
     "                                         a picture of the window, drawn offscreen\n"
     "       quillmap --version | --help\n";
 
+using TCommand = int(const TCommandArgs&, std::ostream&, std::ostream&, TRunEnd);
+
+// A command with nothing to leave to the end of the process.
+template <int (&Command)(const TCommandArgs&, std::ostream&, std::ostream&)>
+int EndingAlike(const TCommandArgs& args, std::ostream& out, std::ostream& err, TRunEnd) {
+  return Command(args, out, err);
+}
+
 struct TSubcommand {
   std::string_view name;
-  std::function<int(const TCommandArgs&, std::ostream&, std::ostream&)> run;
+  TCommand& run;
 };
 
 const TSubcommand Subcommands[] = {
-    {"info", InfoCommand},
-    {"dump", DumpCommand},
-    {"export", ExportCommand},
-    {"preview", PreviewCommand},
-    {"validate", ValidateCommand},
-    {"repair", RepairCommand},
+    {"info", EndingAlike<InfoCommand>},
+    {"dump", EndingAlike<DumpCommand>},
+    {"export", EndingAlike<ExportCommand>},
+    {"preview", EndingAlike<PreviewCommand>},
+    {"validate", EndingAlike<ValidateCommand>},
+    {"repair", EndingAlike<RepairCommand>},
     {"merge", MergeCommand},
     {"compare", CompareCommand},
-    {"settings", SettingsCommand},
-    {"gis", GisCommand},
+    {"settings", EndingAlike<SettingsCommand>},
+    {"gis", EndingAlike<GisCommand>},
 };
 
 }  // namespace
@@ -90,7 +98,7 @@ int UsageError(std::ostream& err, const std::string& message) {
   return ExitUsage;
 }
 
-int RunQuillmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQuillmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TRunEnd end) {
   if (args.empty()) return UsageError(err, "no command given");
   const std::string& command = args.front();
   if (command == "--help" || command == "-h") {
@@ -102,7 +110,7 @@ int RunQuillmap(const std::vector<std::string>& args, std::ostream& out, std::os
     return ExitLoaded;
   }
   for (const TSubcommand& subcommand : Subcommands)
-    if (command == subcommand.name) return subcommand.run({args.begin() + 1, args.end()}, out, err);
+    if (command == subcommand.name) return subcommand.run({args.begin() + 1, args.end()}, out, err, end);
   if (command.starts_with("-")) return UsageError(err, "unknown option \"" + command + "\"");
   return UsageError(err, "\"" + command + "\" is neither a command nor a file");
 }

@@ -14,5 +14,11 @@ enum TExitStatus { ExitLoaded = 0, ExitFailed = 1, ExitUsage = 2 };
 // answers it with its usage text.
 bool OpensWindow(const std::vector<std::string>& args);
 
+// How a run ends: the program's own process ends right after its one run,
+// and a command may then leave the large trees it built to the system
+// instead of taking the time to free them; a test's runs return.
+enum class TRunEnd { Returns, ProcessEnds };
+
 // args: the words after the program name.
-int RunQuillmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunQuillmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                TRunEnd end = TRunEnd::Returns);

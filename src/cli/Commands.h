@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Cli.h"
 #include "survey/PlotReader.h"
 
 using TCommandArgs = std::vector<std::string>;
@@ -15,8 +16,8 @@ int ExportCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err
 int PreviewCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
 int ValidateCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
 int RepairCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
-int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
-int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
+int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err, TRunEnd end);
+int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err, TRunEnd end);
 int SettingsCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
 int GisCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err);
 

@@ -27,6 +27,22 @@
 
 namespace {
 
+// The drawing trees, when the process ends after the command, left to the
+// system as it ends.
+class TTreesLeftAtEnd {
+public:
+  TTreesLeftAtEnd(TMergeState& merge, TRunEnd end) : merge_(merge), end_(end) {}
+  ~TTreesLeftAtEnd() {
+    if (end_ != TRunEnd::ProcessEnds) return;
+    merge_.SourceDoc.LeaveToProcessEnd();
+    merge_.TargetDoc.LeaveToProcessEnd();
+  }
+
+private:
+  TMergeState& merge_;
+  TRunEnd end_;
+};
+
 using S = TSetting;
 
 struct TMergeOptions {
@@ -154,7 +170,7 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
 
 }  // namespace
 
-int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err) {
+int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err, TRunEnd end) {
   TMergeOptions options;
   TExportRequest request;
   try {
@@ -188,6 +204,7 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err)
   TConsoleUserInterface ui(err, request.drawings.front(), terminal, request.verbose);
   if (options.replaceTarget) ui.AnswerYes("overwrite Source Map");
   TAppContext app(ui, SuiteSurveyFoot());
+  const TTreesLeftAtEnd left(app.Merge, end);
   if (int status = PrepareMerge(app, ui, request, options, err); status != ExitLoaded) return status;
   TAppContext::TMergeResult result;
   try {
@@ -216,7 +233,7 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err)
   return ExitLoaded;
 }
 
-int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err) {
+int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err, TRunEnd end) {
   TMergeOptions options;
   TExportRequest request;
   try {
@@ -230,6 +247,7 @@ int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& er
   }
   TConsoleUserInterface ui(err, request.drawings.front(), false, request.verbose);
   TAppContext app(ui, SuiteSurveyFoot());
+  const TTreesLeftAtEnd left(app.Merge, end);
   if (int status = PrepareMerge(app, ui, request, options, err); status != ExitLoaded) return status;
   TRefComparison comparison;
   TSurveyChange change;

@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   InstallTemporaryFileCleanup();
   if (OpensWindow(args)) return RunGui(argc, argv, args);
   std::ios::sync_with_stdio(false);
-  return RunQuillmap(args, std::cout, std::cerr);
+  return RunQuillmap(args, std::cout, std::cerr, TRunEnd::ProcessEnds);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "dom/SVGScanners.h"
 #include "support/TestSupport.h"
 
@@ -194,6 +196,30 @@ TEST(XMLDom, ReportsWhereADocumentIsBroken) {
     EXPECT_NE(std::string(error.what()).find("broken.svg at line 3"), std::string::npos) << error.what();
   }
   EXPECT_TRUE(doc.Empty());
+}
+
+// Trees are built on one thread and freed on another (the window's worker
+// and its own thread): the blocks go back to the thread that made them and
+// are used again there, each document intact.
+TEST(XMLDom, TreesMadeOnOneThreadAndFreedOnAnother) {
+  const std::string text = std::string(Layers);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<TXMLDocument> made(8);
+    std::thread maker([&] {
+      for (TXMLDocument& doc : made) doc.Parse(text, "layers.svg");
+    });
+    maker.join();
+    std::thread user([&] {
+      for (TXMLDocument& doc : made) XMLFindNode(doc, "g", "id", "w2d_Notes-12").SetAttribute("round", std::to_string(round));
+    });
+    user.join();
+    for (const TXMLDocument& doc : made) {
+      EXPECT_EQ(doc.Serialize(), made.front().Serialize());
+      EXPECT_EQ(XMLFindNode(doc, "g", "id", "w2d_Notes-12").Attribute("round"), std::to_string(round));
+    }
+    std::thread freer([&] { made.clear(); });
+    freer.join();
+  }
 }
 
 TEST(XMLDocLibrary, TypedValuesRoundTrip) {

@@ -638,6 +638,14 @@ void TXMLDocument::Clear() {
   doc_ = nullptr;
 }
 
+void TXMLDocument::LeaveToProcessEnd() {
+#if defined(__SANITIZE_ADDRESS__)
+  Clear();
+#else
+  doc_ = nullptr;
+#endif
+}
+
 void TXMLDocument::Parse(std::string_view text, std::string_view name, const TXMLDocument* namesOf) {
   std::size_t position = 0;
   Parse(

@@ -158,6 +158,10 @@ public:
   using TTextSource = std::function<std::size_t(char* buffer, std::size_t length)>;
   void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr);
   void Clear();
+  // Forgets the tree without freeing it, for a process about to end: the
+  // system takes its memory back whole, sooner than a walk that frees node
+  // by node. (Under AddressSanitizer, which checks for leaks, it is freed.)
+  void LeaveToProcessEnd();
   // No document, or a document without any child node.
   bool Empty() const;
   bool Loaded() const { return doc_ != nullptr; }

@@ -1,15 +1,18 @@
 #pragma once
 // The memory of the document trees. A large drawing's tree is millions of
-// small blocks; on the systems this program runs on, faulting their pages
-// in one by one costs more than parsing them. The tree's small blocks come
-// from large regions that the system backs with huge pages, and go back to
-// size-class free lists when freed; other blocks come from malloc. Blocks
-// that libxml2 took from malloc before this was installed are told apart
-// and given back to free.
+// small blocks, allocated and freed at a rate where a shared lock or a
+// general-purpose heap shows in the profile. Each thread takes the tree's
+// small blocks from its own pool, without a lock: large regions cut by a
+// moving pointer, and size-class free lists of what it freed. A block freed
+// on another thread goes back to the pool it came from through a lock-free
+// list. Regions are faulted in ahead of use in runs of small pages, without
+// huge pages: zeroing those held up the work for tens of milliseconds at a
+// time. Larger blocks, and blocks libxml2 took from malloc before this was
+// installed, come from and go back to malloc.
 
 #include <cstddef>
 
-// Makes libxml2 allocate through these regions; once per process, before
+// Makes libxml2 allocate through these pools; once per process, before
 // the first document. Later calls do nothing.
 void InstallXMLMemory();
 
