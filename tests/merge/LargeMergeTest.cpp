@@ -84,6 +84,7 @@ TEST(LargeMerge, PutsTheArtworkOfALargeCaveBackOnItsReadjustedShots) {
   unmorphed.Parse(doc.Serialize(), "before.svg");
   TSilentUserInterface quiet;
   TProgressDisplay progress(quiet);
+  app.LoadMergeSource();  // the merge took the survey layers from its own
   CopySVGLayer(app.Merge.SourceDoc, unmorphed, "w2d_Vectors", {}, {}, app.SVGInfo(), progress);
   const std::vector<double> before = Misplacements(unmorphed, art), after = Misplacements(app.Merge.TargetDoc, art);
   ASSERT_EQ(before.size(), after.size());

@@ -72,7 +72,6 @@ TEST(MergeDocuments, CarriesTheDocTypeOverWithoutTouchingTheTargets) {
 }
 
 TEST(MergeDocuments, ReplacesTheSurveyLayersAndKeepsEveryIdOnce) {
-  TXMLDocument source = Parse(Source);
   TXMLDocument target = Parse(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\"><defs><filter id=\"Highlight\"/><marker id=\"mine\"/></defs>"
       "<g id=\"w2d_Vectors\"><path id=\"old\" d=\"M5,5l1,1\"/></g><g id=\"w2d_Legend\"/>"
@@ -81,7 +80,11 @@ TEST(MergeDocuments, ReplacesTheSurveyLayersAndKeepsEveryIdOnce) {
   TProgressDisplay progress(ui);
   TSVGInfo info;
   const TFootFactors factors;
-  for (int cycle = 0; cycle < 2; ++cycle) MergeSVGDocuments(source, target, info, {96, factors}, progress);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    TXMLDocument source = Parse(Source);
+    MergeSVGDocuments(source, target, info, {96, factors}, progress);
+    EXPECT_EQ(XMLFindNode(source, "g", "id", "w2d_Vectors").ChildCount(), 0);  // moved, not copied
+  }
   TXMLNode vectors = XMLFindNode(target, "g", "id", "w2d_Vectors");
   ASSERT_EQ(vectors.ChildCount(), 1);
   EXPECT_EQ(vectors.FirstChild().Attribute("id"), "A_B");

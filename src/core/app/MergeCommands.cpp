@@ -224,6 +224,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);
     MergeSVGDocuments(Merge.SourceDoc, Merge.TargetDoc, SVGInfo(), {Merge.DotsPerInch, Settings.FootFactors()}, progress);
+    Merge.SourceDoc.Clear();  // its survey layers live in the target now; a view of it exports again
     Merge.MergeMorph = true;
     for (const std::string& line : Merge.Report.Lines()) Log.LogText(line);
     phase.reset();
@@ -255,7 +256,8 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
                   fit.Measured && fit.P95 > FitWarning ? clRed : clLime);
     return result;
   } catch (...) {
-    // No half-changed target stays for the next run, also when cancelled.
+    // No half-changed target or source stays for the next run, also when cancelled.
+    Merge.SourceDoc.Clear();
     try {
       TUncancellableUserInterface restoring(ui_);
       LoadMergeTarget(Merge.TargetFilename, restoring);

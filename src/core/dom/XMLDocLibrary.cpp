@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -161,6 +162,31 @@ std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_vie
       }
   }
   return found;
+}
+
+TLayerNodes::TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids)
+    : document_(&document), ids_(std::move(ids)) {
+  std::erase(ids_, std::string_view());
+  nodes_ = XMLFindNodes(document, "g", "id", ids_);
+}
+
+TXMLNode TLayerNodes::Find(std::string_view id) const {
+  const auto at = std::find(ids_.begin(), ids_.end(), id);
+  return at == ids_.end() ? XMLFindNode(*document_, "g", "id", id) : nodes_[static_cast<std::size_t>(at - ids_.begin())];
+}
+
+void TLayerNodes::Set(std::string_view id, TXMLNode node) {
+  const auto at = std::find(ids_.begin(), ids_.end(), id);
+  if (at != ids_.end()) nodes_[static_cast<std::size_t>(at - ids_.begin())] = node;
+}
+
+void TLayerNodes::ForgetInside(TXMLNode node) {
+  for (TXMLNode& layer : nodes_)
+    for (TXMLNode up = layer ? layer.Parent() : TXMLNode(); up; up = up.Parent())
+      if (up == node) {
+        layer = {};
+        break;
+      }
 }
 
 TXMLNode XMLFindSubNode(TXMLNode node, std::string_view tag, std::string_view attributeName,

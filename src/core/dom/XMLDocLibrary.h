@@ -45,6 +45,25 @@ TXMLNode XMLFindNode(const TXMLDocument& document, std::string_view tag, std::st
 // for them all, which stops once every value is found.
 std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_view tag, std::string_view attributeName,
                                    std::span<const std::string_view> values);
+// The layers ("g" elements by id) of a document, those listed found in one
+// walk: each search of a large drawing crosses all its shots. The ids are
+// held as views. A layer not listed is searched when asked for.
+class TLayerNodes {
+public:
+  TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids);
+
+  TXMLNode Find(std::string_view id) const;
+  // A listed layer made or found since.
+  void Set(std::string_view id, TXMLNode node);
+  // Before the node's children go: forgets the listed layers among them.
+  void ForgetInside(TXMLNode node);
+
+private:
+  const TXMLDocument* document_;
+  std::vector<std::string_view> ids_;
+  std::vector<TXMLNode> nodes_;
+};
+
 // The node itself when it matches, else the first match among its
 // descendants; never its siblings.
 TXMLNode XMLFindSubNode(TXMLNode node, std::string_view tag, std::string_view attributeName = {},

@@ -297,13 +297,13 @@ bool HasDomChildren(xmlNodePtr node) {
          node->type != XML_ATTRIBUTE_NODE;
 }
 
-// A copy from another document may refer to entities that its new document
-// does not declare: those references become their text.
-void ResolveForeignReferences(xmlNodePtr node, xmlDocPtr source) {
+// A copy from another document may refer to entities that the document it
+// goes into does not declare: those references become their text.
+void ResolveForeignReferences(xmlNodePtr node, xmlDocPtr from, xmlDocPtr into) {
   auto resolve = [&](xmlNodePtr parent) {
     for (xmlNodePtr child = parent->children; child; child = child->next) {
-      if (child->type != XML_ENTITY_REF_NODE || xmlGetDocEntity(parent->doc, child->name)) continue;
-      xmlEntityPtr entity = xmlGetDocEntity(source, child->name);
+      if (child->type != XML_ENTITY_REF_NODE || xmlGetDocEntity(into, child->name)) continue;
+      xmlEntityPtr entity = xmlGetDocEntity(from, child->name);
       xmlNodePtr text = xmlNewDocText(parent->doc, entity && entity->content ? entity->content : X(""));
       xmlReplaceNode(child, text);
       xmlFreeNode(child);
@@ -314,7 +314,7 @@ void ResolveForeignReferences(xmlNodePtr node, xmlDocPtr source) {
     if (node->type != XML_ELEMENT_NODE) continue;
     for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) resolve(reinterpret_cast<xmlNodePtr>(attr));
     resolve(node);
-    ResolveForeignReferences(node->children, source);
+    ResolveForeignReferences(node->children, from, into);
   }
 }
 
@@ -574,7 +574,7 @@ TXMLNode TXMLNode::AppendCopyOf(TXMLNode source) {
   if (!node_ || !source) return {};
   xmlNodePtr copy = CloneFor(source.node_, node_);
   if (!copy) return {};
-  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy, source.node_->doc);
+  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy, source.node_->doc, node_->doc);
   return TXMLNode(xmlAddChild(node_, copy));
 }
 
@@ -583,7 +583,7 @@ void TXMLNode::AppendCopiesOfChildren(TXMLNode source, std::string_view localNam
   if (!node_ || !source || !source.node_->children || !HasDomChildren(source.node_)) return;
   xmlNodePtr copy = CloneFor(source.node_, node_);
   if (!copy) return;
-  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy->children, source.node_->doc);
+  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy->children, source.node_->doc, node_->doc);
   for (xmlNodePtr child = copy->children; child;) {
     xmlNodePtr next = child->next;
     xmlUnlinkNode(child);
@@ -598,11 +598,32 @@ void TXMLNode::AppendCopiesOfChildren(TXMLNode source, std::string_view localNam
   xmlFreeNode(copy);
 }
 
+void TXMLNode::AppendChildrenTakenFrom(TXMLNode source, std::string_view localName,
+                                       const std::function<void(TXMLNode taken)>& appended) {
+  if (!node_ || !source || !HasDomChildren(source.node_)) return;
+  xmlDocPtr from = source.node_->doc, into = node_->doc;
+  for (xmlNodePtr child = source.node_->children; child;) {
+    xmlNodePtr next = child->next;
+    if (localName.empty() || TXMLNode(child).LocalNameIs(localName)) {
+      xmlUnlinkNode(child);
+      if (from != into) {
+        ResolveForeignReferences(child, from, into);  // child is now alone: only it is walked
+        if (xmlDOMWrapAdoptNode(nullptr, from, child, into, node_, 0) != 0) {
+          xmlFreeNode(child);
+          throw std::runtime_error("cannot move an element between documents");
+        }
+      }
+      if (xmlAddChild(node_, child) == child && appended) appended(TXMLNode(child));
+    }
+    child = next;
+  }
+}
+
 TXMLNode TXMLNode::ReplaceWithCopyOf(TXMLNode source) {
   if (!node_ || !source || !node_->parent) return {};
   xmlNodePtr copy = CloneFor(source.node_, node_->parent);
   if (!copy) return {};
-  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy, source.node_->doc);
+  if (source.node_->doc != node_->doc) ResolveForeignReferences(copy, source.node_->doc, node_->doc);
   xmlReplaceNode(node_, copy);
   xmlFreeNode(node_);
   node_ = copy;

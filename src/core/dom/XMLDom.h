@@ -108,6 +108,15 @@ public:
   // faster than one per child. Calls back with each copy appended.
   void AppendCopiesOfChildren(TXMLNode source, std::string_view localName,
                               const std::function<void(TXMLNode copy)>& appended);
+  // The source's children (of those with the local name, when one is
+  // given) taken out of it and appended in order, from another document
+  // too: where a copy would take time and memory, for a source that is not
+  // needed whole afterwards. Moves between documents are quickest when the
+  // source was parsed with this one's names. References to entities this
+  // document does not declare become their text, as in a copy. Calls back
+  // with each node appended.
+  void AppendChildrenTakenFrom(TXMLNode source, std::string_view localName,
+                               const std::function<void(TXMLNode taken)>& appended);
   // This node replaced by a deep copy of a node of any document; the copy.
   TXMLNode ReplaceWithCopyOf(TXMLNode source);
   void RemoveAllChildren();

@@ -146,7 +146,7 @@ void TAdjust::AdjustAllLayerElements(std::string_view layerId) {
   };
   int elements = 0;
   auto elementProgress = [this](long n, long total) { progress_.HandleElementProgress(n, total); };
-  const TXMLNode layer = XMLFindNode(target_, "g", "id", layerId);
+  const TXMLNode layer = morph_.Layer(layerId);
   for (const TPass& pass : Passes)
     IterrateLayerElements(layer, pass.Element, elementProgress, [&](TXMLNode element) {
       try {

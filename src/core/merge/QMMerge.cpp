@@ -191,38 +191,6 @@ void ClearSVGLayer(TXMLDocument& document, std::string_view layerId) {
 
 namespace {
 
-// The layers of one document by id, found in one walk: every search crosses
-// all the shots.
-class TLayerNodes {
-public:
-  TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids) : ids_(std::move(ids)) {
-    std::erase(ids_, std::string_view());
-    nodes_ = XMLFindNodes(document, "g", "id", ids_);
-  }
-
-  TXMLNode Find(std::string_view id) const {
-    const auto at = std::find(ids_.begin(), ids_.end(), id);
-    return at == ids_.end() ? TXMLNode() : nodes_[static_cast<std::size_t>(at - ids_.begin())];
-  }
-  void Set(std::string_view id, TXMLNode node) {
-    const auto at = std::find(ids_.begin(), ids_.end(), id);
-    if (at != ids_.end()) nodes_[static_cast<std::size_t>(at - ids_.begin())] = node;
-  }
-  // Before the node's children go: forgets the layers among them.
-  void ForgetInside(TXMLNode node) {
-    for (TXMLNode& layer : nodes_)
-      for (TXMLNode up = layer ? layer.Parent() : TXMLNode(); up; up = up.Parent())
-        if (up == node) {
-          layer = {};
-          break;
-        }
-  }
-
-private:
-  std::vector<std::string_view> ids_;
-  std::vector<TXMLNode> nodes_;
-};
-
 // A layer of artwork that an editor put inside a layer the merge replaces
 // (a drag in the Layers panel does it) is kept, right after that layer,
 // instead of going with the survey it lay in. Layers the export writes
@@ -250,8 +218,11 @@ void KeepLayersOfArtwork(TXMLNode replaced, TXMLNode replacement) {
   }
 }
 
+// Whether the source's layers are copied or taken from it.
+enum class TLayerSource { Copied, Taken };
+
 void CopyLayer(const TLayerNodes& source, TLayerNodes& target, std::string_view layerId, std::string_view elementName,
-               std::string_view parentId, const TSVGInfo& info, TProgressDisplay& progress) {
+               std::string_view parentId, const TSVGInfo& info, TProgressDisplay& progress, TLayerSource how) {
   progress.AdvanceProgress(progress.ProgressDelta(), layerId);
   TXMLNode from = source.Find(layerId), to = target.Find(layerId);
   if (to) {
@@ -274,9 +245,13 @@ void CopyLayer(const TLayerNodes& source, TLayerNodes& target, std::string_view 
   } catch (const std::exception& error) {
     throw std::runtime_error(std::string(layerId) + ": " + error.what());
   }
-  to.AppendCopiesOfChildren(from, elementName, [&](TXMLNode copy) {
-    if (copy.Type() == ntElement) AddMatrix(copy, inverse);
-  });
+  // In a layer without a transform of its own the elements stay as they are.
+  const bool identity = inverse == X3IdentityMatrix;
+  const auto placed = [&](TXMLNode element) {
+    if (!identity && element.Type() == ntElement) AddMatrix(element, inverse);
+  };
+  if (how == TLayerSource::Taken) to.AppendChildrenTakenFrom(from, elementName, placed);
+  else to.AppendCopiesOfChildren(from, elementName, placed);
 }
 
 }  // namespace
@@ -285,7 +260,7 @@ void CopySVGLayer(const TXMLDocument& source, TXMLDocument& target, std::string_
                   std::string_view elementName, std::string_view parentId, const TSVGInfo& info,
                   TProgressDisplay& progress) {
   TLayerNodes to(target, {layerId, parentId});
-  CopyLayer(TLayerNodes(source, {layerId}), to, layerId, elementName, parentId, info, progress);
+  CopyLayer(TLayerNodes(source, {layerId}), to, layerId, elementName, parentId, info, progress, TLayerSource::Copied);
 }
 
 void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::string_view elementName,
@@ -313,7 +288,8 @@ void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInf
   for (const TCopiedLayer& layer : CopiedLayers) ids.insert(ids.end(), {layer.Id, layer.Parent});
   const TLayerNodes from(source, ids);
   TLayerNodes to(target, ids);
-  for (const TCopiedLayer& layer : CopiedLayers) CopyLayer(from, to, layer.Id, {}, layer.Parent, info, progress);
+  for (const TCopiedLayer& layer : CopiedLayers)
+    CopyLayer(from, to, layer.Id, {}, layer.Parent, info, progress, TLayerSource::Taken);
   CopySVGElement(source, target, "defs", progress);
   target.MergeDocType(source);
 }

@@ -67,7 +67,8 @@ bool LoadGraphs(TMergeState& merge);
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui);
 
 // The merge steps proper: missing layers recreated, the page, the survey
-// layers, definitions and entities taken from the source.
+// layers, definitions and entities taken from the source. The survey layers'
+// elements are moved, not copied: the source is left without them.
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
                        TProgressDisplay& progress);
 void CopyFrameParameters(const TXMLDocument& source, TXMLDocument& target);

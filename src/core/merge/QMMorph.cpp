@@ -252,8 +252,14 @@ void TMorph::NoteClone(TXMLNode use, bool rotate) {
   }
 }
 
+std::vector<std::string_view> TMorph::ShapeAndSymbolLayers() {
+  std::vector<std::string_view> ids(std::begin(MorphedLayers), std::end(MorphedLayers));
+  ids.insert(ids.end(), std::begin(AdjustedLayers), std::end(AdjustedLayers));
+  return ids;
+}
+
 void TMorph::NoteClones(std::string_view layerId, bool rotate) {
-  IterrateElements(target_, layerId, "use", [](long, long) {}, [&](TXMLNode use) { NoteClone(use, rotate); });
+  IterrateLayerElements(Layer(layerId), "use", [](long, long) {}, [&](TXMLNode use) { NoteClone(use, rotate); });
 }
 
 void TMorph::PlaceClones() {
@@ -429,7 +435,7 @@ constexpr TPass Passes[] = {
 
 void TMorph::MorphAllLayerElements(std::string_view layerId) {
   progress_.AdvanceProgress(progress_.ProgressDelta(), layerId);
-  const TXMLNode layer = XMLFindNode(target_, "g", "id", layerId);
+  const TXMLNode layer = Layer(layerId);
   if (!layer) return report_.Layers.push_back({std::string(layerId), 0});
   // What the layer draws with is placed by its users as they are now.
   std::vector<TResourceUse> uses = NoteResources(layer);

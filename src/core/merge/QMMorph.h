@@ -19,6 +19,7 @@
 
 #include "MergeReport.h"
 #include "QMResources.h"
+#include "dom/XMLDocLibrary.h"
 #include "dom/XMLDom.h"
 #include "export/QMProgress.h"
 #include "morph/MorphLibrary.h"
@@ -62,12 +63,15 @@ constexpr double UnmovedDistance = 0.001;
 inline bool Unmoved(T2DVector move) { return std::hypot(move.X, move.Y) < UnmovedDistance; }
 
 class TMorph {
+  static std::vector<std::string_view> ShapeAndSymbolLayers();
+
 public:
   // How a pass moves an element's kind.
   enum class TKind { Path, PathEffect, Points, Text, Clone, Image, Line, Simple };
 
   TMorph(TXMLDocument& target, const TMorphLines& lines, TProgressDisplay& progress, TMergeReport& report)
-      : target_(target), lines_(lines), progress_(progress), report_(report), resources_(target) {
+      : target_(target), lines_(lines), progress_(progress), report_(report), resources_(target),
+        layers_(target, ShapeAndSymbolLayers()) {
     movedLayers_.insert(movedLayers_.end(), std::begin(AdjustedLayers), std::end(AdjustedLayers));
   }
 
@@ -90,6 +94,9 @@ public:
   // the warp; then, after every layer moved, placed.
   void NoteClones(std::string_view layerId, bool rotate);
   void PlaceClones();
+
+  // A layer of the target by id; the layers the merge moves are found once.
+  TXMLNode Layer(std::string_view id) const { return layers_.Find(id); }
 
 private:
   struct TJob {
@@ -130,6 +137,7 @@ private:
   std::vector<T2DVector> original_;
   std::vector<TClone> clones_;
   TResources resources_;
+  TLayerNodes layers_;
   std::vector<std::string> movedLayers_{std::begin(MorphedLayers), std::end(MorphedLayers)};
   TX3Matrix placement_ = X3IdentityMatrix;  // of the definitions being moved
   bool placed_ = false;
