@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -49,6 +53,42 @@ TEST(NumberText, FormatsFixedAndShortest) {
   EXPECT_EQ(FormatShortest(0.1), "0.1");
   EXPECT_EQ(FormatShortest(1556020.18), "1556020.18");
   EXPECT_EQ(FormatShortest(-9.0f), "-9");
+}
+
+// The general conversion's text, "-0.00" written "0.00".
+std::string ReferenceFixed(double value, int decimals) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  if (text.front() == '-' && std::none_of(text.begin() + 1, text.end(), [](char c) { return c >= '1' && c <= '9'; }))
+    text.erase(0, 1);
+  return text;
+}
+
+// The quick path of fixed-point writing gives the general conversion's text
+// to the digit: random values over every magnitude a file holds, values at
+// and beside exact halves (where one product could round the other way),
+// and the edges of the quick path's range.
+TEST(NumberText, FixedTextIsTheGeneralConversionsToTheDigit) {
+  std::mt19937_64 random(20261213);
+  std::uniform_real_distribution<double> exponent(-12, 17), unit(-1, 1);
+  std::uniform_int_distribution<int> decimals(0, 11);
+  std::size_t differing = 0;
+  for (int n = 0; n < 1000000; ++n) {
+    const double value = unit(random) * std::pow(10.0, exponent(random));
+    const int places = decimals(random);
+    differing += FormatFixed(value, places) != ReferenceFixed(value, places);
+  }
+  EXPECT_EQ(differing, 0u);
+  for (int places = 0; places <= 10; ++places)
+    for (long long k = -2000; k <= 2000; ++k) {
+      const double half = (static_cast<double>(k) + 0.5) / std::pow(10.0, places);
+      for (double value : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), std::nextafter(half, -1e300)})
+        ASSERT_EQ(FormatFixed(value, places), ReferenceFixed(value, places)) << value << " to " << places;
+    }
+  for (double value : {0x1p52, 0x1p52 - 0.5, 4503599.6270496, 0.125, 2.5, -2.5, 1.005, 0.0, -0.0, 5e-324})
+    for (int places = 0; places <= 10; ++places)
+      EXPECT_EQ(FormatFixed(value, places), ReferenceFixed(value, places)) << value << " to " << places;
 }
 
 }  // namespace

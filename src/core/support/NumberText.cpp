@@ -81,9 +81,48 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+constexpr int FastDecimals = 9;
+constexpr double PowersOfTen[FastDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The digits of value, rounded to decimals, through one product and integer
+// arithmetic: the files' numbers are millions, and this is several times
+// quicker than the general conversion. False, with nothing written, where
+// the product might round otherwise than the exact value (within a few
+// units of the last place of a half) or out of the integers a double holds;
+// the caller then converts in general.
+bool AppendFixedFast(std::string& out, double value, int decimals) {
+  if (decimals < 0 || decimals > FastDecimals) return false;
+  const double magnitude = std::abs(value) * PowersOfTen[decimals];  // one rounding: relative error 2^-53
+  if (!(magnitude < 0x1p52)) return false;
+  const double whole = std::floor(magnitude), fraction = magnitude - whole;  // both exact
+  if (std::abs(fraction - 0.5) <= magnitude * 0x1p-51 + 0x1p-60) return false;  // too near a tie to tell
+  const std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5);
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  std::uint64_t rest = digits;
+  for (int d = 0; d < decimals; ++d) {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest > 0);
+  if (value < 0 && digits != 0) *--p = '-';  // "-0.00" says nothing that "0.00" does not
+  out.append(p, end);
+  return true;
+}
+
+}  // namespace
+
 void AppendFixed(std::string& out, double value, int decimals) {
   // Every number of every file passes here: none may say NaN or infinity.
   if (!std::isfinite(value)) throw std::domain_error("a number to be written is not finite (" + FormatShortest(value) + ")");
+  if (AppendFixedFast(out, value, decimals)) return;
   char buffer[400];  // room for any double in fixed notation, with the decimals a file can want
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (error != std::errc() || decimals < 0)
