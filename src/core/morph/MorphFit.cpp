@@ -20,39 +20,52 @@ TMorphFit MeasureFit(const TMorphLines& morph, const TLinePairs& pairs, const st
   std::vector<std::size_t> chosen;
   for (std::size_t pair = 0; pair < pairs.Size(); ++pair)
     if (!measured || (pair < measured->size() && (*measured)[pair])) chosen.push_back(pair);
-  const std::size_t count = chosen.size(), each = std::size(FitAlong) * std::size(FitBeside);
+  const std::size_t count = chosen.size();
   if (count == 0) return fit;
+  struct TPlace {
+    double Along, Beside;
+  };
+  std::vector<TPlace> all, outer;
+  for (double t : FitAlong)
+    for (double v : FitBeside) {
+      all.push_back({t, v});
+      if ((t == FitAlong[0] || t == std::end(FitAlong)[-1]) && (v == FitBeside[0] || v == std::end(FitBeside)[-1]))
+        outer.push_back({t, v});
+    }
+  const std::size_t stride = (count + FitSamplePairs - 1) / FitSamplePairs;
+  const auto placesOf = [&](std::size_t n) -> const std::vector<TPlace>& { return n % stride == 0 ? all : outer; };
   std::vector<T2DVector> points;
-  points.reserve(count * each);
-  for (std::size_t pair : chosen)
-    for (double t : FitAlong)
-      for (double v : FitBeside) points.push_back(Place(pairs.MorphLines[pair], t, v));
+  points.reserve(count / stride * all.size() + count * outer.size());
+  for (std::size_t n = 0; n < count; ++n)
+    for (const TPlace& place : placesOf(n)) points.push_back(Place(pairs.MorphLines[chosen[n]], place.Along, place.Beside));
   morph.MorphPoints(points, tick);
-  std::vector<double> misses(points.size());
+  std::vector<double> sampled;
+  sampled.reserve(count / stride * all.size());
   std::unordered_map<std::string, double> byShot;
+  std::size_t k = 0;
   for (std::size_t n = 0; n < count; ++n) {
     const std::size_t pair = chosen[n];
     double worst = 0;
-    std::size_t k = n * each;
-    for (double t : FitAlong)
-      for (double v : FitBeside) {
-        const T2DVector expected = Place(pairs.BaseLines[pair], t, v);
-        misses[k] = std::hypot(points[k].X - expected.X, points[k].Y - expected.Y);
-        worst = std::max(worst, misses[k++]);
-      }
+    for (const TPlace& place : placesOf(n)) {
+      const T2DVector expected = Place(pairs.BaseLines[pair], place.Along, place.Beside);
+      const double miss = std::hypot(points[k].X - expected.X, points[k].Y - expected.Y);
+      ++k;
+      worst = std::max(worst, miss);
+      if (n % stride == 0) sampled.push_back(miss);
+    }
+    fit.Max = std::max(fit.Max, worst);
     const std::size_t edge = static_cast<std::size_t>(pairs.MorphEdges[pair]);
     double& shot = byShot[edge < ids.size() ? ids[edge] : std::to_string(edge)];
     shot = std::max(shot, worst);
   }
   // Nearest-rank percentiles.
   auto rank = [&](double share) {
-    const std::size_t at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(misses.size()))) - 1;
-    std::nth_element(misses.begin(), misses.begin() + static_cast<std::ptrdiff_t>(at), misses.end());
-    return misses[at];
+    const std::size_t at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sampled.size()))) - 1;
+    std::nth_element(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(at), sampled.end());
+    return sampled[at];
   };
   fit.Median = rank(0.5);
   fit.P95 = rank(0.95);
-  fit.Max = *std::max_element(misses.begin(), misses.end());
   for (const auto& [shot, miss] : byShot) fit.Worst.push_back({shot, miss});
   const std::size_t kept = std::min(FitWorstShots, fit.Worst.size());
   std::partial_sort(fit.Worst.begin(), fit.Worst.begin() + static_cast<std::ptrdiff_t>(kept), fit.Worst.end(),

@@ -25,6 +25,11 @@ struct TMorphFit {
 constexpr double FitAlong[] = {0.1, 0.3, 0.5, 0.7, 0.9};
 constexpr double FitBeside[] = {-5, -2.5, 2.5, 5};
 constexpr std::size_t FitWorstShots = 10;
+// A large cave is measured in part: every pair at the four outer places,
+// where a shot's misses are largest (for the largest miss and the worst
+// shots), and an even sample of this many pairs at all places (for the
+// median and the 95th percentile). Smaller caves are measured whole.
+constexpr std::size_t FitSamplePairs = 2000;
 // A miss that a surveyor sees in the drawing (points): shown as a warning.
 constexpr double FitWarning = 1;
 
