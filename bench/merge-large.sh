@@ -5,8 +5,10 @@
 # closure bends it, and the drawing merged onto the bent survey with the
 # morph factors A,B,P,N (default: the settings' own). With WINDOW=1 the
 # same merge runs in the window too (offscreen), which reports how long it
-# went without painting.
-#   [WINDOW=1] bench/merge-large.sh [VECTORS] [RATIO] [MORPH]
+# went without painting. With RUNS=N the merge and `xmllint --noout --huge`
+# of the same drawing run N times each, alternated, and their medians of CPU
+# time (user + system) and wall time are compared.
+#   [WINDOW=1] [RUNS=N] bench/merge-large.sh [VECTORS] [RATIO] [MORPH]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 vectors=${1:-100000}
@@ -41,6 +43,23 @@ grep -o '"pairs": [0-9]*' "$work/report.json"
 grep -o '"largestMove": {[^}]*}' "$work/report.json"
 grep -o '"fit": {"median_pt": [^,]*, "p95_pt": [^,]*, "max_pt": [^,]*' "$work/report.json"
 echo "warps flagged: $(grep -o '"kind": ' "$work/report.json" | wc -l)"
+if [ "${RUNS:-0}" -gt 0 ]; then
+  command -v xmllint >/dev/null || { echo "xmllint is not installed (libxml2-utils)" >&2; exit 1; }
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f "%U %S %e %M" -a -o "$work/merge-times.txt" \
+      "$quillmap" merge "$work/moved.plt" "$work/art.svg" --match -o "$work/merged.svg" --overwrite "${morph[@]}" >/dev/null
+    /usr/bin/time -f "%U %S %e %M" -a -o "$work/xmllint-times.txt" xmllint --noout --huge "$work/art.svg"
+  done
+  median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+  for run in merge xmllint; do
+    cpu=$(awk '{ print $1 + $2 }' "$work/$run-times.txt" | median)
+    wall=$(awk '{ print $3 }' "$work/$run-times.txt" | median)
+    peak=$(awk '{ print $4 }' "$work/$run-times.txt" | median)
+    printf '%-8s median of %s: %.3f s CPU, %.3f s wall, peak memory %d MB\n' "$run" "$RUNS" "$cpu" "$wall" $((peak / 1024))
+    eval "${run}_cpu=$cpu"
+  done
+  awk -v m="$merge_cpu" -v x="$xmllint_cpu" 'BEGIN { printf "merge / xmllint CPU: %.2f\n", m / x }'
+fi
 if [ "${WINDOW:-0}" = 1 ]; then
   echo "in the window:"
   build/bench/quillmap_window_merge "$work/moved.plt" "$work/art.svg" 2>/dev/null

@@ -31,6 +31,11 @@ sample="$usr/share/quillmap/examples/blue-spring.plt"
 "$quillmap" info "$sample" --json | grep -q '"loaded": true' || fail "info on the installed sample"
 "$quillmap" export "$sample" -o "$dest/blue-spring.svg" >/dev/null || fail "export"
 grep -q 'id="w2d_Vectors"' "$dest/blue-spring.svg" || fail "the export has no shot layer"
+# GDAL is loaded from its module where the package puts it.
+compgen -G "$usr/lib/*/quillmap/quillmap_gdal.so" >/dev/null || compgen -G "$usr/lib/quillmap/quillmap_gdal.so" >/dev/null ||
+  fail "the GDAL module is not installed"
+"$quillmap" gis "$sample" -o "$dest/blue-spring.gpkg" >/dev/null || fail "gis"
+[ -s "$dest/blue-spring.gpkg" ] || fail "gis wrote nothing"
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$usr/share/applications/quillmap.desktop" || fail "desktop entry"
