@@ -237,6 +237,8 @@ struct TMorphLines::TScratch {
   std::vector<double> Distances;          // from a centre to each of them
   std::vector<std::uint32_t> Group;       // the lines of a group of points
   TPlaceArrays GroupLines;
+  std::vector<std::uint32_t> Contenders;  // those of them that may be among a point's N nearest
+  std::vector<double> ContenderD;         // one point's distances to those
   std::vector<double> U, V, D;            // one point against each of them
   std::vector<double> Smallest;           // N nearest distances
   double Guess = -1;                      // d_N of the last chunk's centre
@@ -462,16 +464,26 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
     s.Group[g] = static_cast<std::uint32_t>(k);
     g += s.Distances[k] <= reach;
   }
+  // A point of the group is within Half of the centre, and so is each of its
+  // distances from the centre's: its N nearest lines are among those within
+  // nearest + 2 Half of the centre (a hair more for the rounding).
+  const double contending = (nearest + 2 * group.Half) * (1 + 1e-12) + 1e-12;
   Resize(s.GroupLines, g);
+  s.Contenders.clear();
   for (std::size_t k = 0; k < g; ++k) {
+    if (s.Distances[s.Group[k]] <= contending) s.Contenders.push_back(static_cast<std::uint32_t>(k));
     CopyPlace(s.Lines, s.Group[k], s.GroupLines, k);
     s.Group[k] = s.Candidates[s.Group[k]];
   }
+  const std::size_t contenders = s.Contenders.size();
+  s.ContenderD.resize(contenders);
   s.D.resize(std::max(g, m));
   for (T2DVector& point : points) {
     const T2DVector x = point;
     PlaceOnLines(s.GroupLines, g, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
-    const double reach = 2 * NthSmallest(s.D.data(), g, n, s.Smallest.data()) + LocalReachPad, invReach = 1 / reach;
+    for (std::size_t c = 0; c < contenders; ++c) s.ContenderD[c] = s.D[s.Contenders[c]];
+    const double reach = 2 * NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data()) + LocalReachPad,
+                 invReach = 1 / reach;
     TSums sums;
     for (std::size_t k = 0; k < g; ++k) {
       if (!(s.D[k] < reach)) continue;
