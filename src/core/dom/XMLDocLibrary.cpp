@@ -170,6 +170,13 @@ TLayerNodes::TLayerNodes(const TXMLDocument& document, std::vector<std::string_v
   nodes_ = XMLFindNodes(document, "g", "id", ids_);
 }
 
+TLayerNodes::TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids,
+                         const std::function<TXMLNode(std::string_view id)>& find)
+    : document_(&document), ids_(std::move(ids)) {
+  std::erase(ids_, std::string_view());
+  for (std::string_view id : ids_) nodes_.push_back(find(id));
+}
+
 TXMLNode TLayerNodes::Find(std::string_view id) const {
   const auto at = std::find(ids_.begin(), ids_.end(), id);
   return at == ids_.end() ? XMLFindNode(*document_, "g", "id", id) : nodes_[static_cast<std::size_t>(at - ids_.begin())];

@@ -8,6 +8,7 @@
 // "g") and attribute values as exact, case-sensitive texts; a search that
 // finds nothing gives an empty node.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_vie
 class TLayerNodes {
 public:
   TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids);
+  // Layers found otherwise (an index of them), by id.
+  TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids,
+              const std::function<TXMLNode(std::string_view id)>& find);
 
   TXMLNode Find(std::string_view id) const;
   // A listed layer made or found since.

@@ -282,12 +282,13 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
                        TProgressDisplay& progress) {
   progress.SetProgressDelta(static_cast<int>(std::size(CopiedLayers)) + 1);  // and the definitions
-  ReplaceMissingLayers(target, info.AddInkscape, info.AddIllustrator, info, units);
+  TLayerIndex index(target);
+  ReplaceMissingLayers(target, index, info.AddInkscape, info.AddIllustrator, info, units);
   CopyFrameParameters(source, target);
   std::vector<std::string_view> ids;
   for (const TCopiedLayer& layer : CopiedLayers) ids.insert(ids.end(), {layer.Id, layer.Parent});
   const TLayerNodes from(source, ids);
-  TLayerNodes to(target, ids);
+  TLayerNodes to(target, ids, [&](std::string_view id) { return index.Find(id); });
   for (const TCopiedLayer& layer : CopiedLayers)
     CopyLayer(from, to, layer.Id, {}, layer.Parent, info, progress, TLayerSource::Taken);
   CopySVGElement(source, target, "defs", progress);

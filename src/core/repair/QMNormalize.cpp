@@ -224,9 +224,14 @@ void FixLayerNames(TXMLDocument& doc, const TRepairProgress& progress, bool inks
 
 void ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator, const TSVGInfo& info,
                           const TLengthUnits& units) {
+  TLayerIndex index(doc);
+  ReplaceMissingLayers(doc, index, inkscape, illustrator, info, units);
+}
+
+void ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape, bool illustrator, const TSVGInfo& info,
+                          const TLengthUnits& units) {
   TXMLNode root = RootOf(doc);
   if (!root) throw std::runtime_error("No svg element in the drawing");
-  TLayerIndex index(doc);
   TXMLNode anchor;
   for (const TRepairLayer& layer : Layers) {
     if (!anchor) anchor = ReplaceMissingLayer(index, root, layer.Id, inkscape, illustrator);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "LayerIndex.h"
 #include "QMLibrary.h"
 #include "QMProcessLog.h"
 #include "TextEdits.h"
@@ -63,4 +64,7 @@ void RecurseAndFixChildren(TXMLNode root, std::string_view name, bool inkscape, 
 // reference data when the drawing has none, and an empty defs before
 // w2d_Background when the drawing has no defs. Throws when there is no root svg.
 void ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator, const TSVGInfo& info,
+                          const TLengthUnits& units);
+// The same with the drawing's layer index, which is told of the layers added.
+void ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape, bool illustrator, const TSVGInfo& info,
                           const TLengthUnits& units);
