@@ -190,41 +190,63 @@ void DeclareDetachedInUse(xmlDocPtr doc) {
 constexpr std::string_view TextElements[] = {"text", "tspan", "textPath", "flowRoot", "flowPara",
                                              "flowDiv", "flowSpan", "title", "desc"};
 
-bool IsTextElement(xmlNodePtr node) {
+bool IsTextElementByName(xmlNodePtr node) {
   if (node->type != XML_ELEMENT_NODE) return false;
   for (std::string_view name : TextElements)
     if (Equal(node->name, name)) return true;
-  return xmlNodeGetSpacePreserve(node) == 1;
+  return false;
+}
+
+// The element's own xml:space: 1 "preserve", 0 "default", -1 none.
+int OwnSpace(xmlNodePtr node) {
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+    if (attr->ns && Equal(attr->name, "space") && xmlStrEqual(attr->ns->href, XML_XML_NAMESPACE)) {
+      xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+      const int space = Equal(value, "preserve") ? 1 : Equal(value, "default") ? 0 : -1;
+      xmlFree(value);
+      return space;
+    }
+  return -1;
 }
 
 // Whitespace between elements that the parser would drop: kept inside text,
 // where it is content (links inside a text are looked through, a few deep).
+// Under xml:space="preserve" the parser keeps it itself.
 void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
   xmlNodePtr node = parser->node;
   for (int depth = 0; node && depth < 8 && Equal(node->name, "a"); ++depth) node = node->parent;
-  if (node && IsTextElement(node)) xmlSAX2Characters(context, text, length);
+  if (node && IsTextElementByName(node)) xmlSAX2Characters(context, text, length);
 }
 
 // libxml2 indents the children of an element that has no text child. A
-// text's children are never indented: each text-like element without a
-// text child gets an empty one for the writing (it writes nothing), which
-// turns the indenting off for everything inside. The texts added, to take
-// away afterwards.
+// text's children are never indented: each text-like element (by its name,
+// or under xml:space="preserve") without a text child gets an empty one for
+// the writing (it writes nothing), which turns the indenting off for
+// everything inside. The texts added, to take away afterwards.
 std::vector<xmlNodePtr> KeepTextsUnindented(xmlDocPtr doc) {
   std::vector<xmlNodePtr> added;
-  const TXMLNode root(xmlDocGetRootElement(doc));
-  for (TXMLNode walk = root; walk;) {
-    xmlNodePtr node = walk.Raw();
-    const bool text = IsTextElement(node);
-    if (text && node->children) {
+  struct TVisit {
+    xmlNodePtr Node;
+    bool Preserved;  // by an ancestor's xml:space
+  };
+  std::vector<TVisit> pending;
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) pending.push_back({root, false});
+  while (!pending.empty()) {
+    const auto [node, inherited] = pending.back();
+    pending.pop_back();
+    if (node->type != XML_ELEMENT_NODE) continue;
+    const int own = OwnSpace(node);
+    const bool preserved = own < 0 ? inherited : own == 1;
+    if (IsTextElementByName(node) || preserved) {  // nothing inside a text is indented
       bool hasText = false;
       for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
         hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
                   child->type == XML_ENTITY_REF_NODE;
-      if (!hasText) added.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(doc, X(""), 0)));
+      if (node->children && !hasText) added.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(doc, X(""), 0)));
+      continue;
     }
-    walk = NextNodeWithin(walk, root, !text);  // nothing inside a text is indented
+    for (xmlNodePtr child = node->last; child; child = child->prev) pending.push_back({child, preserved});
   }
   return added;
 }
