@@ -1,5 +1,6 @@
 #include "QMMorph.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -431,6 +432,12 @@ constexpr TPass Passes[] = {
     {"ellipse", K::Simple, "cx", "cy"},   {"image", K::Image},
 };
 
+constexpr std::array<std::string_view, std::size(Passes)> PassNames() {
+  std::array<std::string_view, std::size(Passes)> names;
+  for (std::size_t pass = 0; pass < std::size(Passes); ++pass) names[pass] = Passes[pass].Element;
+  return names;
+}
+
 }  // namespace
 
 void TMorph::MorphAllLayerElements(std::string_view layerId) {
@@ -514,11 +521,11 @@ int TMorph::MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& pla
     for (const TPass& pass : Passes)
       if (root.LocalNameIs(pass.Element) && pass.Kind != TKind::Clone) Gather(root, pass.Kind, pass.X, pass.Y);
   }
-  for (const TPass& pass : Passes)
-    IterrateLayerElements(root, pass.Element, elementProgress, [&](TXMLNode element) {
-      if (pass.Kind == TKind::Clone) ++clones;
-      else Gather(element, pass.Kind, pass.X, pass.Y);
-    });
+  IterrateLayerPasses(root, PassNames(), elementProgress, [&](std::size_t p, TXMLNode element) {
+    const TPass& pass = Passes[p];
+    if (pass.Kind == TKind::Clone) ++clones;
+    else Gather(element, pass.Kind, pass.X, pass.Y);
+  });
   // The probes of the warp check go with the points: one morph for all.
   struct TProbe {
     std::size_t Job, Point;

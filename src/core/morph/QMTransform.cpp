@@ -59,6 +59,28 @@ void RecurseChildren(TXMLNode node, std::string_view elementName, const TElement
 
 }  // namespace
 
+void IterrateLayerPasses(TXMLNode layer, std::span<const std::string_view> names, const TElementProgress& progress,
+                         const std::function<void(std::size_t pass, TXMLNode element)>& callback) {
+  if (!layer) return;
+  std::vector<std::vector<TXMLNode>> passes(names.size());
+  std::size_t total = 0;
+  for (TXMLNode node = NextNodeWithin(layer, layer); node; node = NextNodeWithin(node, layer)) {
+    if (node.Type() != ntElement) continue;
+    for (std::size_t pass = 0; pass < names.size(); ++pass)
+      if (node.LocalNameIs(names[pass])) {
+        passes[pass].push_back(node);
+        ++total;
+        break;
+      }
+  }
+  long done = 0;
+  for (std::size_t pass = 0; pass < passes.size(); ++pass)
+    for (TXMLNode element : passes[pass]) {
+      if (progress) progress(++done, static_cast<long>(total));
+      callback(pass, element);
+    }
+}
+
 std::vector<double> GetArgList(std::string_view text) {
   std::vector<double> args;
   std::size_t position = 0;

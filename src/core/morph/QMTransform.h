@@ -3,6 +3,7 @@
 // name inside a layer that the morph and the adjustment go by.
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,3 +33,10 @@ void IterrateElements(const TXMLDocument& document, std::string_view layerId, st
 // search the document once).
 void IterrateLayerElements(TXMLNode layer, std::string_view elementName, const TElementProgress& progress,
                            const TElementCallback& callback);
+// Passes over a layer for several local names, found in one walk: every
+// element named names[0] in document order, then those named names[1], and
+// so on; calls back with the pass (the name's index) and the element,
+// reporting each element against their number. The callbacks may change
+// attributes only.
+void IterrateLayerPasses(TXMLNode layer, std::span<const std::string_view> names, const TElementProgress& progress,
+                         const std::function<void(std::size_t pass, TXMLNode element)>& callback);
