@@ -59,7 +59,7 @@ void TAppContext::LoadMergeSource() {
   TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }};
   TPaintingOnlyUserInterface quiet(ui_);
   TProgressDisplay progress(quiet);
-  ::LoadMergeSource(Merge, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); }, [&] { progress.Pump(); });
+  ::LoadMergeSource(Merge, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); });
 }
 
 TRefData TAppContext::GetRefDataFromSVG() {

@@ -166,6 +166,12 @@ public:
   // the buffer and says how much it filled, 0 at the end.
   using TTextSource = std::function<std::size_t(char* buffer, std::size_t length)>;
   void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr);
+  // The parse of the text that write puts out, on another thread as it is
+  // written (the writer stays on the calling thread, where it may talk to
+  // the user): the text is never whole in memory, and writing and parsing
+  // share the cores. A failure of either is thrown here, the document left empty.
+  void ParseWhileWritten(const std::function<void(std::ostream&)>& write, std::string_view name,
+                         const TXMLDocument* namesOf = nullptr);
   void Clear();
   // Forgets the tree without freeing it, for a process about to end: the
   // system takes its memory back whole, sooner than a walk that frees node

@@ -72,24 +72,10 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   progress.DisplayStatus2("", clLime);
 }
 
-void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)>& exportSurvey,
-                     const std::function<void()>& pump) {
+void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)>& exportSurvey) {
   if (merge.SourceLoading) return;
   TLoadingFlag loading(merge.SourceLoading);
-  std::ostringstream stream;
-  exportSurvey(stream);
-  const std::string text = std::move(stream).str();
-  // The parser reads a few kilobytes at a time; the window paints in between.
-  std::size_t position = 0;
-  merge.SourceDoc.Parse(
-      [&](char* buffer, std::size_t length) {
-        if (pump) pump();
-        const std::size_t count = std::min(length, text.size() - position);
-        std::copy_n(text.data() + position, count, buffer);
-        position += count;
-        return count;
-      },
-      "the survey's export", &merge.TargetDoc);
+  merge.SourceDoc.ParseWhileWritten(exportSurvey, "the survey's export", &merge.TargetDoc);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
   CountVectors(merge.SourceDoc, merge.SourceShotCount);
 }

@@ -1,0 +1,131 @@
+// A document parsed on another thread while its text is written: the text
+// goes through a few buffers, never whole in memory.
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <streambuf>
+#include <thread>
+
+#include <libxml/parser.h>
+
+#include "XMLDom.h"
+#include "XMLMemory.h"
+
+namespace {
+
+// Buffers of text from one writer to one reader; the writer waits while the
+// reader is behind by all of them.
+class TTextPipe {
+public:
+  static constexpr std::size_t BufferSize = std::size_t{1} << 18, Buffers = 8;
+
+  void Write(std::string&& text) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < Buffers || abandoned_; });
+    if (abandoned_) return;  // the reader failed: what follows is dropped
+    queue_.push_back(std::move(text));
+    changed_.notify_all();
+  }
+  // The end of the text (the reader sees it end where the writer stopped).
+  void Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    changed_.notify_all();
+  }
+
+  std::size_t Read(char* buffer, std::size_t length) {
+    if (position_ == current_.size()) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !queue_.empty() || closed_; });
+      if (queue_.empty()) return 0;
+      current_ = std::move(queue_.front());
+      queue_.pop_front();
+      position_ = 0;
+      changed_.notify_all();
+    }
+    const std::size_t count = std::min(length, current_.size() - position_);
+    std::copy_n(current_.data() + position_, count, buffer);
+    position_ += count;
+    return count;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  bool closed_ = false, abandoned_ = false;
+  std::string current_;  // the reader's
+  std::size_t position_ = 0;
+};
+
+// An output stream's buffer that fills the pipe.
+class TPipeBuffer : public std::streambuf {
+public:
+  explicit TPipeBuffer(TTextPipe& pipe) : pipe_(pipe) { Renew(); }
+  void Finish() { Send(); }
+
+protected:
+  int_type overflow(int_type c) override {
+    Send();
+    Renew();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return 0; }
+
+private:
+  void Renew() {
+    buffer_.resize(TTextPipe::BufferSize);
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  void Send() {
+    buffer_.resize(static_cast<std::size_t>(pptr() - pbase()));
+    if (!buffer_.empty()) pipe_.Write(std::move(buffer_));
+    buffer_.clear();
+    setp(nullptr, nullptr);
+  }
+
+  TTextPipe& pipe_;
+  std::string buffer_;
+};
+
+}  // namespace
+
+void TXMLDocument::ParseWhileWritten(const std::function<void(std::ostream&)>& write, std::string_view name,
+                                     const TXMLDocument* namesOf) {
+  Clear();
+  // The library is made ready here: its first use belongs on the main thread.
+  InstallXMLMemory();
+  xmlInitParser();
+  TTextPipe pipe;
+  std::exception_ptr parseFailure;
+  std::jthread parser([&] {
+    try {
+      Parse([&](char* buffer, std::size_t length) { return pipe.Read(buffer, length); }, name, namesOf);
+    } catch (...) {
+      parseFailure = std::current_exception();
+      pipe.Abandon();
+    }
+  });
+  try {
+    TPipeBuffer buffer(pipe);
+    std::ostream out(&buffer);
+    write(out);
+    buffer.Finish();
+    pipe.Close();
+  } catch (...) {
+    pipe.Close();  // the parse fails or ends; the writer's failure is the one told
+    parser.join();
+    Clear();
+    throw;
+  }
+  parser.join();
+  if (parseFailure) std::rethrow_exception(parseFailure);
+}
