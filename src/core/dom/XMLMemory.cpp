@@ -15,12 +15,14 @@ namespace {
 
 constexpr unsigned RegionShift = 26;  // 64 MiB regions, aligned to their size
 constexpr std::size_t RegionSize = std::size_t{1} << RegionShift;
+constexpr unsigned SpanShift = 16;  // 64 KiB spans, each of blocks of one size
+constexpr std::size_t SpanSize = std::size_t{1} << SpanShift;
+constexpr std::size_t SpansPerRegion = RegionSize / SpanSize;
 constexpr unsigned AddressBits = 48;  // where the system maps by default
 constexpr std::size_t RegionSlots = std::size_t{1} << (AddressBits - RegionShift);
 constexpr std::size_t PopulateStep = std::size_t{1} << 20;  // faulted in at once
 constexpr std::size_t Granule = 16;    // alignment and size step
-constexpr std::size_t Header = 16;     // the owning pool and the size class, before each block
-constexpr std::size_t MaxBlock = 512;  // with its header; larger blocks come from malloc
+constexpr std::size_t MaxBlock = 512;  // larger blocks come from malloc
 constexpr std::size_t ClassCount = MaxBlock / Granule + 1;
 
 // Which address ranges are regions: one bit per possible region, set once
@@ -43,8 +45,25 @@ private:
 TRegionMap RegionMap;  // zero-initialised before any code runs; its pages are touched only where used
 std::atomic<std::size_t> ReservedBytes{0};
 
-// A new region, aligned to its size so that an address names its slot; none
-// when the system has no room or maps it out of the map's reach.
+struct TPool;
+
+// What the blocks of a span are: their pool and size class. The blocks
+// carry no header; a region's first span holds the table of its spans.
+struct TSpanInfo {
+  TPool* Owner;
+  std::size_t SizeClass;
+};
+static_assert(SpansPerRegion * sizeof(TSpanInfo) <= SpanSize);
+
+TSpanInfo& SpanOf(const void* memory) {
+  const auto address = reinterpret_cast<std::uintptr_t>(memory);
+  auto* table = reinterpret_cast<TSpanInfo*>(address & ~(RegionSize - 1));
+  return table[(address & (RegionSize - 1)) >> SpanShift];
+}
+
+// A new region, aligned to its size so that an address names its slot and
+// its span table; none when the system has no room or maps it out of the
+// map's reach.
 char* NewRegion() {
   void* memory = mmap(nullptr, 2 * RegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return nullptr;
@@ -62,21 +81,15 @@ char* NewRegion() {
   return begin;
 }
 
-struct TBlockHeader {
-  struct TPool* Owner;  // also the link while the block is on a free list
-  std::size_t SizeClass;
-};
-static_assert(sizeof(TBlockHeader) == Header);
-
-TBlockHeader* HeaderOf(void* memory) { return reinterpret_cast<TBlockHeader*>(static_cast<char*>(memory) - Header); }
-
 // One thread's blocks. Only its thread takes from it; any thread gives back.
 struct alignas(64) TPool {
-  char* Free[ClassCount] = {};
-  char* Current = nullptr;
-  char* End = nullptr;
+  char* Free[ClassCount] = {};  // freed blocks, linked through their first word
+  char* Next[ClassCount] = {};  // the unused rest of each class's span
+  char* SpanEnd[ClassCount] = {};
+  char* Region = nullptr;  // where the next span comes from
+  char* RegionEnd = nullptr;
   char* Populated = nullptr;
-  std::atomic<char*> Returned{nullptr};  // freed on other threads, linked through their first word
+  std::atomic<char*> Returned{nullptr};  // freed on other threads
 
   void* Allocate(std::size_t sizeClass) {
     char* block = Free[sizeClass];
@@ -86,40 +99,51 @@ struct alignas(64) TPool {
     }
     if (block) {
       std::memcpy(&Free[sizeClass], block, sizeof block);
-    } else {
-      const std::size_t bytes = sizeClass * Granule;
-      if (!Current || Current + bytes > End) {
-        Current = Populated = NewRegion();
-        End = Current ? Current + RegionSize : nullptr;
-        if (!Current) return nullptr;
-      }
-      block = Current;
-      Current += bytes;
-      if (Current > Populated) Populate();
+      return block;
     }
-    *reinterpret_cast<TBlockHeader*>(block) = {this, sizeClass};
-    return block + Header;
+    const std::size_t bytes = sizeClass * Granule;
+    if (!Next[sizeClass] || Next[sizeClass] + bytes > SpanEnd[sizeClass]) {
+      char* span = NewSpan();
+      if (!span) return nullptr;
+      SpanOf(span) = {this, sizeClass};
+      Next[sizeClass] = span;
+      SpanEnd[sizeClass] = span + SpanSize;
+    }
+    block = Next[sizeClass];
+    Next[sizeClass] += bytes;
+    return block;
   }
 
-  void FreeHere(TBlockHeader* header) {
-    char* block = reinterpret_cast<char*>(header);
-    std::memcpy(block, &Free[header->SizeClass], sizeof block);
-    Free[header->SizeClass] = block;
+  void FreeHere(char* block, std::size_t sizeClass) {
+    std::memcpy(block, &Free[sizeClass], sizeof block);
+    Free[sizeClass] = block;
   }
 
-  void FreeElsewhere(TBlockHeader* header) {
-    char* block = reinterpret_cast<char*>(header);
+  void FreeElsewhere(char* block) {
     char* head = Returned.load(std::memory_order_relaxed);
     do std::memcpy(block, &head, sizeof head);
     while (!Returned.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
   }
 
 private:
+  char* NewSpan() {
+    if (!Region || Region == RegionEnd) {
+      Region = Populated = NewRegion();
+      if (!Region) return nullptr;
+      RegionEnd = Region + RegionSize;
+      Region += SpanSize;  // the span table
+    }
+    char* span = Region;
+    Region += SpanSize;
+    if (Region > Populated) Populate();
+    return span;
+  }
+
   void TakeBackReturned() {
     for (char* block = Returned.exchange(nullptr, std::memory_order_acquire); block;) {
       char* next;
       std::memcpy(&next, block, sizeof next);
-      FreeHere(reinterpret_cast<TBlockHeader*>(block));
+      FreeHere(block, SpanOf(block).SizeClass);
       block = next;
     }
   }
@@ -127,9 +151,10 @@ private:
   // One system call faults in the next step of the region instead of one
   // fault per page; without it (an older system) the pages fault as used.
   void Populate() {
-    char* until = std::min(End, Populated + PopulateStep);
+    char* from = std::max(Populated, Region - SpanSize);
+    char* until = std::min(RegionEnd, from + PopulateStep);
 #ifdef MADV_POPULATE_WRITE
-    madvise(Populated, static_cast<std::size_t>(until - Populated), MADV_POPULATE_WRITE);
+    madvise(from, static_cast<std::size_t>(until - from), MADV_POPULATE_WRITE);
 #endif
     Populated = until;
   }
@@ -182,25 +207,24 @@ TPool* CurrentPool() {
 }
 
 void* XMLAllocate(std::size_t size) {
-  if (size + Header > MaxBlock) return std::malloc(size);
+  if (size > MaxBlock) return std::malloc(size);
   TPool* pool = CurrentPool();
   if (!pool) return std::malloc(size);  // a thread past its end
-  void* block = pool->Allocate((size + Header + Granule - 1) / Granule);
+  void* block = pool->Allocate(std::max<std::size_t>(1, (size + Granule - 1) / Granule));
   return block ? block : std::malloc(size);
 }
 
 void XMLFree(void* memory) {
   if (!RegionMap.Holds(memory)) return std::free(memory);
-  TBlockHeader* header = HeaderOf(memory);
-  TPool* owner = header->Owner;
-  if (owner == ThreadPool) owner->FreeHere(header);
-  else owner->FreeElsewhere(header);
+  const TSpanInfo& span = SpanOf(memory);
+  if (span.Owner == ThreadPool) span.Owner->FreeHere(static_cast<char*>(memory), span.SizeClass);
+  else span.Owner->FreeElsewhere(static_cast<char*>(memory));
 }
 
 void* XMLReallocate(void* memory, std::size_t size) {
   if (!memory) return XMLAllocate(size);
   if (!RegionMap.Holds(memory)) return std::realloc(memory, size);
-  const std::size_t capacity = HeaderOf(memory)->SizeClass * Granule - Header;
+  const std::size_t capacity = SpanOf(memory).SizeClass * Granule;
   if (size <= capacity) return memory;
   void* moved = XMLAllocate(size);
   if (!moved) return nullptr;
