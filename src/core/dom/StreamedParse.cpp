@@ -106,13 +106,16 @@ void TXMLDocument::ParseWhileWritten(const std::function<void(std::ostream&)>& w
   xmlInitParser();
   TTextPipe pipe;
   std::exception_ptr parseFailure;
+  TPoolLoan loan;  // the tree takes the memory this thread freed before
   std::jthread parser([&] {
+    loan.Borrow();
     try {
       Parse([&](char* buffer, std::size_t length) { return pipe.Read(buffer, length); }, name, namesOf);
     } catch (...) {
       parseFailure = std::current_exception();
       pipe.Abandon();
     }
+    loan.GiveBack();
   });
   try {
     TPipeBuffer buffer(pipe);

@@ -45,8 +45,6 @@ private:
 TRegionMap RegionMap;  // zero-initialised before any code runs; its pages are touched only where used
 std::atomic<std::size_t> ReservedBytes{0};
 
-struct TPool;
-
 // What the blocks of a span are: their pool and size class. The blocks
 // carry no header; a region's first span holds the table of its spans.
 struct TSpanInfo {
@@ -80,6 +78,8 @@ char* NewRegion() {
   ReservedBytes += RegionSize;
   return begin;
 }
+
+}  // namespace
 
 // One thread's blocks. Only its thread takes from it; any thread gives back.
 struct alignas(64) TPool {
@@ -159,6 +159,8 @@ private:
     Populated = until;
   }
 };
+
+namespace {
 
 // Pools of threads that ended, for the threads that start later: their
 // blocks may still be in use.
@@ -247,6 +249,28 @@ void InstallXMLMemory() {
   static std::once_flag once;
   std::call_once(once, [] { xmlMemSetup(XMLFree, XMLAllocate, XMLReallocate, XMLDuplicate); });
 #endif
+}
+
+TPoolLoan::TPoolLoan() : lent_(CurrentPool()) {
+  if (!lent_) return;
+  standIn_ = Shelf().Take();
+  ThreadPool = standIn_;
+}
+
+TPoolLoan::~TPoolLoan() {
+  if (!lent_) return;
+  ThreadPool = lent_;
+  Shelf().Shelve(standIn_);
+}
+
+void TPoolLoan::Borrow() {
+  if (!lent_) return;
+  borrowersOwn_ = ThreadPool;
+  ThreadPool = lent_;
+}
+
+void TPoolLoan::GiveBack() {
+  if (lent_) ThreadPool = borrowersOwn_;
 }
 
 std::size_t XMLMemoryReserved() { return ReservedBytes.load(); }
