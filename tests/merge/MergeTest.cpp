@@ -23,6 +23,7 @@
 #include "dom/SVGScanners.h"
 #include "dom/XMLDocLibrary.h"
 #include "merge/QMMorph.h"
+#include "merge/ReplacedSurvey.h"
 #include "morph/QMPath.h"
 #include "morph/QMTransform.h"
 #include "support/NumberText.h"
@@ -124,6 +125,37 @@ TEST(MergeDocuments, KeepsArtworkLayersPutInsideReplacedLayers) {
   const TXMLNode vectors = XMLFindNode(target, "g", "id", "w2d_Vectors");
   EXPECT_EQ(vectors.NextSibling().Attribute("id"), "w2d_Walls_shp");
   EXPECT_EQ(vectors.NextSibling().NextSibling().Attribute("id"), "mine");
+}
+
+// Before the new survey is read, the old one's markers, walls and labels are
+// freed, except where the drawing names anything in them: a clone of a
+// marker, a connector to it. Shots, reference data and layers inside stay.
+TEST(MergeDocuments, FreesTheReplacedSurveyOnlyWhenNothingNamesIt) {
+  const std::string layers =
+      "<g id=\"w2d_Vectors\"><path id=\"A_B\" d=\"M0,0l1,1\"/></g>"
+      "<g id=\"w2d_Markers\"><use id=\"m1\" xlink:href=\"#_m\"/>"
+      "<g id=\"mine\" inkscape:groupmode=\"layer\"><path id=\"sketch\" d=\"M0,0L2,2\"/></g></g>"
+      "<g id=\"w2d_Labels\"><text id=\"t1\">A</text></g><g id=\"w2d_Ref\"><text id=\"ref\">r</text></g>";
+  const struct {
+    std::string Artwork;
+    bool Freed;
+  } cases[] = {
+      {"<path id=\"wall\" d=\"M0,0L1,1\" style=\"fill:url(#grad)\"/>", true},
+      {"<use id=\"copy\" xlink:href=\"#m1\"/>", false},
+      {"<path id=\"link\" inkscape:connection-start=\"#t1\" d=\"M0,0L1,1\"/>", false},
+  };
+  for (const auto& [artwork, freed] : cases) {
+    TXMLDocument drawing = Parse(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"><defs><symbol id=\"_m\"/></defs>" +
+        layers + "<g id=\"w2d_Walls_shp\">" + artwork + "</g></svg>");
+    EXPECT_EQ(ReleaseReplacedSurvey(drawing), freed) << artwork;
+    EXPECT_TRUE(XMLFindNode(drawing, "path", "id", "A_B"));
+    EXPECT_TRUE(XMLFindNode(drawing, "path", "id", "sketch"));
+    EXPECT_TRUE(XMLFindNode(drawing, "text", "id", "ref"));
+    EXPECT_EQ(bool(XMLFindNode(drawing, "use", "id", "m1")), !freed) << artwork;
+    EXPECT_EQ(bool(XMLFindNode(drawing, "text", "id", "t1")), !freed) << artwork;
+  }
 }
 
 TEST(Backups, RotateFourLevelsAndKeepTheNewestAsBak1) {

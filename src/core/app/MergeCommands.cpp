@@ -10,6 +10,7 @@
 #include "export/QMColors.h"
 #include "export/QMExport.h"
 #include "export/ShotWalk.h"
+#include "merge/ReplacedSurvey.h"
 #include "repair/QMLibrary.h"
 #include "support/NumberText.h"
 
@@ -187,12 +188,22 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
   TProgressDisplay progress(ui_);
   progress.SetProgress(0);
   Merge.Report.Clear();
-  if (!Merge.TargetLoaded) LoadMergeTarget(Merge.TargetFilename);
+  // The drawing as its file has it (an earlier merge changed it in memory).
+  if (!Merge.TargetLoaded || Merge.MergeMorph) LoadMergeTarget(Merge.TargetFilename);
   // Each phase's share of the bar is its share of the time, measured on a
   // 15 500-shot cave with 17 MB of drawing.
   std::optional<TProgressPhase> phase(std::in_place, progress, 0, 30);
+  bool released = false;
+  // A merge that stops short leaves a drawing that is no longer its file's:
+  // the next comparison reads it again.
+  const auto notMerged = [&] {
+    Merge.MergeMorph = Merge.MergeMorph || released;
+    return TMergeResult::NotMerged;
+  };
   try {
     progress.DisplayStatus1("Loading Source", clLime);
+    // The new survey takes the memory of what it replaces.
+    released = ReleaseReplacedSurvey(Merge.TargetDoc);
     LoadMergeSource();
     // A drawing made at other settings would be merged off its shots: ask first.
     if (const std::vector<std::string> differences = SettingDifferences(CompareSVGFiles(FormatFixed));
@@ -203,7 +214,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
                               ", the drawing's first).\r\nMatch Target first?")) {
         case TAnswer::Cancel:
           progress.Done("Merge cancelled", "", clLime);
-          return TMergeResult::NotMerged;
+          return notMerged();
         case TAnswer::Yes:
           MatchTargetCommand();
           LoadMergeSource();
@@ -219,7 +230,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};
-    if (!DoMorph(Merge, factors, progress, ui_)) return TMergeResult::NotMerged;
+    if (!DoMorph(Merge, factors, progress, ui_)) return notMerged();
     phase.reset();
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);

@@ -662,6 +662,13 @@ void TXMLNode::RemoveAllChildren() {
   }
 }
 
+void TXMLNode::Remove() {
+  if (!node_ || !node_->parent || node_->type == XML_DOCUMENT_NODE) return;
+  xmlUnlinkNode(node_);
+  xmlFreeNode(node_);
+  node_ = nullptr;
+}
+
 std::string TXMLNode::Serialize() const {
   if (!node_) return {};
   std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), xmlBufferFree);

@@ -120,6 +120,8 @@ public:
   // This node replaced by a deep copy of a node of any document; the copy.
   TXMLNode ReplaceWithCopyOf(TXMLNode source);
   void RemoveAllChildren();
+  // Takes the node out of its document and frees it, with everything in it.
+  void Remove();
   // This node (of the same document) taken from where it is and put right
   // after sibling.
   void MoveAfter(TXMLNode sibling);

@@ -9,21 +9,6 @@
 
 namespace {
 
-// The ids that an attribute value names: "url(#id)" anywhere in it, or the
-// whole value "#id" of a link.
-template <typename Visit>
-void ForNamedIds(std::string_view name, std::string_view value, Visit&& visit) {
-  if ((name == "xlink:href" || name == "href") && value.starts_with('#')) {
-    visit(value.substr(1));
-    return;
-  }
-  for (std::size_t at = value.find("url(#"); at != std::string_view::npos; at = value.find("url(#", at + 1)) {
-    const std::size_t start = at + 5, end = value.find(')', start);
-    if (end == std::string_view::npos) return;
-    visit(value.substr(start, end - start));
-  }
-}
-
 // The attributes through which an element draws with a definition.
 constexpr std::string_view UsingAttributes[] = {"clip-path", "mask", "fill", "stroke", "style"};
 

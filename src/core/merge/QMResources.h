@@ -8,6 +8,7 @@
 // elements is copied for each moved user first.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,21 @@ private:
   std::unordered_map<std::string, int> users_;  // how many references name each id
   bool indexed_ = false;
 };
+
+// Calls back with each id an attribute names: "url(#id)" anywhere in its
+// value, or the whole value "#id" of a link.
+template <typename Visit>
+void ForNamedIds(std::string_view name, std::string_view value, Visit&& visit) {
+  if ((name == "xlink:href" || name == "href") && value.starts_with('#')) {
+    visit(value.substr(1));
+    return;
+  }
+  for (std::size_t at = value.find("url(#"); at != std::string_view::npos; at = value.find("url(#", at + 1)) {
+    const std::size_t start = at + 5, end = value.find(')', start);
+    if (end == std::string_view::npos) return;
+    visit(value.substr(start, end - start));
+  }
+}
 
 // The attribute of a tile's or gradient's placement.
 std::string_view TileTransformName(TXMLNode tile);
