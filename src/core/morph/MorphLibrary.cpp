@@ -125,18 +125,24 @@ std::size_t NearestPair(const TArrays& p, std::size_t count, T2DVector x) {
 }
 
 // The n-th smallest of the values (n <= count), the n smallest kept sorted
-// in smallest[0..n). Most values lose at the first comparison.
-double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest) {
+// in smallest[0..n). Values above limit are known to be none of them (at
+// least n are not above it): with a limit near the answer, almost every
+// value loses at the first comparison, one the branch predictor foresees.
+double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest,
+                   double limit = std::numeric_limits<double>::infinity()) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double value = values[i];
-    if (kept == n && !(value < smallest[n - 1])) continue;
+    if (kept == n ? !(value < smallest[n - 1]) : !(value <= limit)) continue;
     std::size_t place = kept < n ? kept++ : n - 1;
     for (; place > 0 && value < smallest[place - 1]; --place) smallest[place] = smallest[place - 1];
     smallest[place] = value;
   }
   return smallest[n - 1];
 }
+
+// A bound a hair wider, for the rounding of the distances it bounds.
+double Hair(double bound) { return bound * (1 + 1e-12) + 1e-12; }
 
 // A sum that is a number, or the point gets its nearest line's mapping.
 bool Sound(const TSums& sums, T2DVector result) {
@@ -242,6 +248,8 @@ struct TMorphLines::TScratch {
   std::vector<double> U, V, D;            // one point against each of them
   std::vector<double> Smallest;           // N nearest distances
   double Guess = -1;                      // d_N of the last chunk's centre
+  T2DVector ChunkCentre;                  // this chunk's centre
+  double ChunkNearest = 0;                // and its d_N
 };
 
 double CalculateU(const T2DLine& line, T2DVector x) {
@@ -446,6 +454,8 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
     }
   }
   s.Guess = nearest * 1.25;
+  s.ChunkCentre = chunk.Centre;
+  s.ChunkNearest = nearest;
   for (std::size_t start = 0; start < points.size(); start += LocalGroup)
     MorphLocalGroup<Power>(points.subspan(start, std::min(LocalGroup, points.size() - start)), m, s);
 }
@@ -456,7 +466,10 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
   const std::size_t n = static_cast<std::size_t>(factors_.N);
   const TBox group = BoxOf(points);
   PlaceOnLines(s.Lines, m, group.Centre.X, group.Centre.Y, s.U.data(), s.V.data(), s.Distances.data());
-  const double nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data());
+  // Distances move no more than the point does: the chunk centre's N
+  // nearest lines are within its d_N and the way here of the group's centre.
+  const double chunkLimit = Hair(s.ChunkNearest + Length(group.Centre - s.ChunkCentre));
+  const double nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data(), chunkLimit);
   const double reach = 2 * (nearest + group.Half) + LocalReachPad + group.Half;
   s.Group.resize(m);
   std::size_t g = 0;
@@ -467,7 +480,7 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
   // A point of the group is within Half of the centre, and so is each of its
   // distances from the centre's: its N nearest lines are among those within
   // nearest + 2 Half of the centre (a hair more for the rounding).
-  const double contending = (nearest + 2 * group.Half) * (1 + 1e-12) + 1e-12;
+  const double contending = Hair(nearest + 2 * group.Half), pointLimit = Hair(nearest + group.Half);
   Resize(s.GroupLines, g);
   s.Contenders.clear();
   for (std::size_t k = 0; k < g; ++k) {
@@ -482,7 +495,7 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
     const T2DVector x = point;
     PlaceOnLines(s.GroupLines, g, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
     for (std::size_t c = 0; c < contenders; ++c) s.ContenderD[c] = s.D[s.Contenders[c]];
-    const double reach = 2 * NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data()) + LocalReachPad,
+    const double reach = 2 * NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data(), pointLimit) + LocalReachPad,
                  invReach = 1 / reach;
     TSums sums;
     for (std::size_t k = 0; k < g; ++k) {
