@@ -98,6 +98,51 @@ TEST_P(MorphField, IsTheSameOnAllCoresAsOneByOne) {
   for (std::size_t i = 0; i < points.size(); i += 97) EXPECT_EQ(together[i], lines.Morph(points[i]));
 }
 
+// The derivative that finds folds and stretches: against central differences
+// of the field itself at random points among random lines, and it finds the
+// same points folded.
+TEST_P(MorphField, GivesItsDerivativeWithThePoints) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> sheet(0, 200), wiggle(-3, 3);
+  std::vector<T2DLine> destination, source;
+  for (int i = 0; i < 60; ++i) {
+    T2DVector p{sheet(random), sheet(random)}, q = p + T2DVector{wiggle(random) * 5, wiggle(random) * 5 + 20};
+    destination.push_back({p, q});
+    source.push_back({p + T2DVector{wiggle(random), wiggle(random)} * 4, q + T2DVector{wiggle(random), wiggle(random)} * 4});
+  }
+  const TMorphLines lines(source, destination, Factors());
+  std::vector<T2DVector> points;
+  for (int i = 0; i < 2000; ++i) points.push_back({sheet(random), sheet(random)});
+  std::vector<char> wanted(points.size());
+  for (std::size_t i = 0; i < points.size(); i += 3) wanted[i] = 1;
+  std::vector<T2DVector> moved = points;
+  std::vector<TMorphLines::TJacobian> jacobians(points.size());
+  lines.MorphPoints(moved, wanted, jacobians);
+  // A step of a unit for the classic field (its derivative is such a
+  // difference), of a thousandth for the local one (off any edge of its reach).
+  const double h = GetParam() > 0 ? 1e-3 : 1;
+  int checked = 0, folds = 0, foldsByDifference = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(moved[i], lines.Morph(points[i]));
+    if (!wanted[i]) continue;
+    const T2DVector at = GetParam() > 0 ? points[i] - T2DVector{h, h} / 2 : points[i];
+    const T2DVector f = lines.Morph(at), fx = lines.Morph(at + T2DVector{h, 0}), fy = lines.Morph(at + T2DVector{0, h});
+    const TMorphLines::TJacobian difference{(fx.X - f.X) / h, (fy.X - f.X) / h, (fx.Y - f.Y) / h, (fy.Y - f.Y) / h};
+    double largest = 0, off = 0;
+    for (std::size_t e = 0; e < 4; ++e) {
+      largest = std::max(largest, std::abs(difference[e]));
+      off = std::max(off, std::abs(jacobians[i][e] - difference[e]));
+    }
+    checked += off <= 1e-3 * std::max(1.0, largest);
+    const TMorphLines::TJacobian& j = jacobians[i];
+    folds += j[0] * j[3] - j[1] * j[2] < 0;
+    foldsByDifference += difference[0] * difference[3] - difference[1] * difference[2] < 0;
+  }
+  // Nearly all: a point a thousandth from where a line enters its reach may differ.
+  EXPECT_GE(checked, 660) << "of 667";
+  EXPECT_NEAR(folds, foldsByDifference, 3);
+}
+
 // The local field's own cases.
 TEST(LocalMorphField, MovesContinuouslyWhereItsNearestLinesChange) {
   // Twelve lines one above the other, each moved right a little more than

@@ -14,9 +14,7 @@
 namespace {
 
 constexpr double Degrees = 180 / 3.14159265358979323846;
-// The step of the finite differences that find folds and stretches, and
-// how many points of an element are looked at.
-constexpr double WarpStep = 1;
+// How many points of an element are looked at for folds and stretches.
 constexpr std::size_t WarpSamples = 4;
 
 // The move of an element placed at one point, measured there (D1) and at
@@ -446,9 +444,10 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
   if (!layer) return report_.Layers.push_back({std::string(layerId), 0});
   // What the layer draws with is placed by its users as they are now.
   std::vector<TResourceUse> uses = NoteResources(layer);
-  const TPointMap warp = [this](std::span<T2DVector> points) {
+  const TPointMap warp = [this](std::span<T2DVector> points, std::span<const char> wanted,
+                                std::span<TMorphLines::TJacobian> jacobians) {
     // The window paints between slices of a long morph.
-    lines_.MorphPoints(points, [this](std::size_t, std::size_t) { progress_.Pump(); });
+    lines_.MorphPoints(points, wanted, jacobians, [this](std::size_t, std::size_t) { progress_.Pump(); });
   };
   const int elements = MoveElementsUnder(layer, false, X3IdentityMatrix, warp, layerId);
   MoveResources(uses, warp);
@@ -458,8 +457,11 @@ void TMorph::MorphAllLayerElements(std::string_view layerId) {
 void TMorph::MoveResourcesOf(TXMLNode element, T2DVector offset) {
   if (Unmoved(offset)) return;
   std::vector<TResourceUse> uses = NoteResources(element);
-  MoveResources(uses, [offset](std::span<T2DVector> points) {
+  MoveResources(uses, [offset](std::span<T2DVector> points, std::span<const char> wanted,
+                                std::span<TMorphLines::TJacobian> jacobians) {
     for (T2DVector& point : points) point = point + offset;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (wanted[i]) jacobians[i] = {1, 0, 0, 1};
   });
 }
 
@@ -482,7 +484,7 @@ void TMorph::MoveResources(std::vector<TResourceUse>& uses, const TPointMap& map
       if (use.Tiled) {
         // The tile's origin moves with the area it fills; the tile keeps its shape.
         T2DVector moved[] = {use.UserCenter};
-        map(moved);
+        map(moved, {}, {});
         const T2DVector offset = moved[0] - use.UserCenter;
         if (Unmoved(offset)) continue;
         resources_.MakeOwn(use);
@@ -526,46 +528,37 @@ int TMorph::MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& pla
     if (pass.Kind == TKind::Clone) ++clones;
     else Gather(element, pass.Kind, pass.X, pass.Y);
   });
-  // The probes of the warp check go with the points: one morph for all.
-  struct TProbe {
-    std::size_t Job, Point;
-  };
-  std::vector<TProbe> probes;
-  const std::size_t gathered = points_.size();
-  for (std::size_t j = 0; j < jobs_.size(); ++j) {
-    const TJob& job = jobs_[j];
+  // Folds and stretches, found by the warp's derivative at a few points of
+  // each element, worked out with the points.
+  std::vector<char> probed(points_.size());
+  for (const TJob& job : jobs_) {
     const std::size_t own = job.OwnPoints();
     if (job.Kind == TKind::Text || job.Kind == TKind::Image || own == 0) continue;
     const std::size_t samples = std::min(own, WarpSamples);
-    for (std::size_t s = 0; s < samples; ++s) {
-      const std::size_t point = job.First + s * own / samples;
-      probes.push_back({j, point});
-      points_.push_back(points_[point] + T2DVector{WarpStep, 0});
-      points_.push_back(points_[point] + T2DVector{0, WarpStep});
-    }
+    for (std::size_t s = 0; s < samples; ++s) probed[job.First + s * own / samples] = 1;
   }
+  std::vector<TMorphLines::TJacobian> jacobians(points_.size());
   original_ = points_;
-  map(points_);
+  map(points_, probed, jacobians);
   for (TJob& job : jobs_) {
     WriteBack(job, points_.data() + job.First);
     progress_.Pump();
   }
-  // Folds and stretches, once per element: at the first point that shows one.
-  std::size_t lastJob = jobs_.size();
-  for (std::size_t k = 0; k < probes.size(); ++k) {
-    const TProbe& probe = probes[k];
-    if (probe.Job == lastJob) continue;
-    const T2DVector f = points_[probe.Point], fx = points_[gathered + 2 * k], fy = points_[gathered + 2 * k + 1];
-    const double a = (fx.X - f.X) / WarpStep, b = (fy.X - f.X) / WarpStep, c = (fx.Y - f.Y) / WarpStep,
-                 d = (fy.Y - f.Y) / WarpStep;
-    const double det = a * d - b * c, sum = a * a + b * b + c * c + d * d;
-    const double root = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
-    const double largest = std::sqrt((sum + root) / 2), smallest = std::sqrt(std::max((sum - root) / 2, 0.0));
-    const char* kind = det < 0 ? "fold" : largest > 2 ? "stretch" : smallest < 0.5 ? "shrink" : nullptr;
-    if (!kind) continue;
-    report_.Warps.push_back({std::string(layerId), ElementName(jobs_[probe.Job].Element), kind,
-                             original_[probe.Point], det < 0 ? det : largest > 2 ? largest : smallest});
-    lastJob = probe.Job;
+  // Once per element: at the first point that shows one.
+  for (std::size_t j = 0; j < jobs_.size(); ++j) {
+    const TJob& job = jobs_[j];
+    for (std::size_t point = job.First; point < job.First + job.OwnPoints(); ++point) {
+      if (!probed[point]) continue;
+      const auto [a, b, c, d] = jacobians[point];
+      const double det = a * d - b * c, sum = a * a + b * b + c * c + d * d;
+      const double root = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
+      const double largest = std::sqrt((sum + root) / 2), smallest = std::sqrt(std::max((sum - root) / 2, 0.0));
+      const char* kind = det < 0 ? "fold" : largest > 2 ? "stretch" : smallest < 0.5 ? "shrink" : nullptr;
+      if (!kind) continue;
+      report_.Warps.push_back({std::string(layerId), ElementName(job.Element), kind, original_[point],
+                               det < 0 ? det : largest > 2 ? largest : smallest});
+      break;
+    }
   }
   int elements = clones;
   for (const TJob& job : jobs_) elements += job.Kind != TKind::PathEffect;

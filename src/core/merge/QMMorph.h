@@ -110,7 +110,9 @@ private:
     // the turn and scale at its local origin.
     std::size_t OwnPoints() const;
   };
-  using TPointMap = std::function<void(std::span<T2DVector> points)>;
+  // Moves the points; where wanted is not 0, also gives the move's derivative there.
+  using TPointMap = std::function<void(std::span<T2DVector> points, std::span<const char> wanted,
+                                       std::span<TMorphLines::TJacobian> jacobians)>;
   // The elements under root (root too, when asked) moved by map, placed in
   // the document by placement and their own transforms; the count.
   int MoveElementsUnder(TXMLNode root, bool withRoot, const TX3Matrix& placement, const TPointMap& map,

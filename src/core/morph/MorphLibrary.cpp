@@ -110,6 +110,15 @@ T2DVector PairMapping(const TArrays& p, std::size_t i, T2DVector x) {
   return {x.X + sumX, x.Y + sumY};
 }
 
+// The derivative of a pair's mapping, which is affine: {dX/dx, dX/dy, dY/dx, dY/dy}.
+TMorphLines::TJacobian PairJacobian(const TArrays& p, std::size_t i) {
+  const double inv2 = p.InvLength[i] * p.InvLength[i];
+  const T2DVector du{p.Dx[i] * inv2, p.Dy[i] * inv2}, dv{-p.Dy[i] * p.InvLength[i], p.Dx[i] * p.InvLength[i]};
+  const double sx = p.Sdx[i], sy = p.Sdy[i], across = p.InvSourceLength[i];
+  return {sx * du.X - across * sy * dv.X, sx * du.Y - across * sy * dv.Y, sy * du.X + across * sx * dv.X,
+          sy * du.Y + across * sx * dv.Y};
+}
+
 std::size_t NearestPair(const TArrays& p, std::size_t count, T2DVector x) {
   std::size_t nearest = 0;
   double best = std::numeric_limits<double>::infinity();
@@ -250,6 +259,9 @@ struct TMorphLines::TScratch {
   double Guess = -1;                      // d_N of the last chunk's centre
   T2DVector ChunkCentre;                  // this chunk's centre
   double ChunkNearest = 0;                // and its d_N
+  const T2DVector* RunBegin = nullptr;    // the run's first point, which the two below go with
+  const char* Wanted = nullptr;           // where the derivative is wanted
+  TMorphLines::TJacobian* Jacobians = nullptr;
 };
 
 double CalculateU(const T2DLine& line, T2DVector x) {
@@ -384,6 +396,16 @@ void Resize(TPlaceArrays& lines, std::size_t size) {
   for (auto* array : {&lines.Px, &lines.Py, &lines.Dx, &lines.Dy, &lines.InvLength}) array->resize(size);
 }
 
+// The way the distance from x to line k grows with x: away from the nearer
+// end beyond the segment, straight across beside it; none on the line.
+T2DVector DistanceGradient(const TPlaceArrays& lines, std::size_t k, T2DVector x, double u, double v, double d) {
+  if (!(d > 0)) return {};
+  const T2DVector start{lines.Px[k], lines.Py[k]}, direction{lines.Dx[k], lines.Dy[k]};
+  if (u < 0) return (x - start) / d;
+  if (u > 1) return (x - start - direction) / d;
+  return T2DVector{-direction.Y, direction.X} * (lines.InvLength[k] * (v < 0 ? -1 : 1));
+}
+
 void CopyPlace(const TPlaceArrays& from, std::size_t i, TPlaceArrays& to, std::size_t k) {
   to.Px[k] = from.Px[i];
   to.Py[k] = from.Py[i];
@@ -495,8 +517,8 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
     const T2DVector x = point;
     PlaceOnLines(s.GroupLines, g, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
     for (std::size_t c = 0; c < contenders; ++c) s.ContenderD[c] = s.D[s.Contenders[c]];
-    const double reach = 2 * NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data(), pointLimit) + LocalReachPad,
-                 invReach = 1 / reach;
+    const double nth = NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data(), pointLimit);
+    const double reach = 2 * nth + LocalReachPad, invReach = 1 / reach;
     TSums sums;
     for (std::size_t k = 0; k < g; ++k) {
       if (!(s.D[k] < reach)) continue;
@@ -506,18 +528,69 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
       sums.W += w;
     }
     const T2DVector result{x.X + sums.X / sums.W, x.Y + sums.Y / sums.W};
+    const std::size_t at = static_cast<std::size_t>(&point - s.RunBegin);
+    const bool derivative = s.Wanted && s.Wanted[at];
     if (Sound(sums, result)) {
       point = result;
+      if (derivative) s.Jacobians[at] = LocalJacobian<Power>(x, result, g, nth, s);
     } else {
       const auto closest = std::min_element(s.D.begin(), s.D.begin() + static_cast<std::ptrdiff_t>(g)) - s.D.begin();
-      point = PairMapping(pairs_, s.Group[static_cast<std::size_t>(closest)], x);
+      const std::size_t pair = s.Group[static_cast<std::size_t>(closest)];
+      point = PairMapping(pairs_, pair, x);
+      if (derivative) s.Jacobians[at] = PairJacobian(pairs_, pair);
     }
   }
 }
 
-void TMorphLines::MorphRun(std::span<T2DVector> points) const {
+// The derivative of the local field at x (morphed to result), from the
+// distances and places that morphing it left in the scratch arrays: the
+// weighted mappings' own derivatives, and the change of the weights, whose
+// distances and reach (2 d_N + pad) move with x.
+template <TMorphLines::TPower Power>
+TMorphLines::TJacobian TMorphLines::LocalJacobian(T2DVector x, T2DVector result, std::size_t g, double nth,
+                                                  TScratch& s) const {
+  const double reach = 2 * nth + LocalReachPad;
+  T2DVector reachGradient;
+  for (std::size_t k = 0; k < g; ++k)
+    if (s.D[k] == nth) {
+      reachGradient = DistanceGradient(s.GroupLines, k, x, s.U[k], s.V[k], s.D[k]) * 2;
+      break;
+    }
+  TJacobian sum{};
+  double weights = 0;
+  for (std::size_t k = 0; k < g; ++k) {
+    const double d = s.D[k];
+    if (!(d < reach)) continue;
+    const std::size_t pair = s.Group[k];
+    const double fade = 1 - d / reach;
+    const double plain = Weight<Power>(pairs_.LengthP[pair], d, factors_.A, factors_.B);
+    const double w = plain * fade * fade;
+    const double byDistance = -factors_.B * plain / (factors_.A + d) * fade * fade - plain * 2 * fade / reach;
+    const double byReach = plain * 2 * fade * d / (reach * reach);
+    const T2DVector wGradient = DistanceGradient(s.GroupLines, k, x, s.U[k], s.V[k], d) * byDistance + reachGradient * byReach;
+    const TJacobian mapping = PairJacobian(pairs_, pair);
+    // Where the pair maps x, less where the field does.
+    const double vn = s.V[k] * pairs_.InvSourceLength[pair];
+    const double mx = pairs_.Sx[pair] + s.U[k] * pairs_.Sdx[pair] - vn * pairs_.Sdy[pair] - result.X;
+    const double my = pairs_.Sy[pair] + s.U[k] * pairs_.Sdy[pair] + vn * pairs_.Sdx[pair] - result.Y;
+    sum[0] += w * mapping[0] + mx * wGradient.X;
+    sum[1] += w * mapping[1] + mx * wGradient.Y;
+    sum[2] += w * mapping[2] + my * wGradient.X;
+    sum[3] += w * mapping[3] + my * wGradient.Y;
+    weights += w;
+  }
+  for (double& entry : sum) entry /= weights;
+  return sum;
+}
+
+void TMorphLines::MorphRun(std::span<T2DVector> points, const char* wanted, TJacobian* jacobians) const {
   std::unique_ptr<TScratch> scratch;
-  if (index_) scratch = std::make_unique<TScratch>();
+  if (index_) {
+    scratch = std::make_unique<TScratch>();
+    scratch->RunBegin = points.data();
+    scratch->Wanted = wanted;
+    scratch->Jacobians = jacobians;
+  }
   for (std::size_t start = 0; start < points.size(); start += PointChunk) {
     std::span<T2DVector> chunk = points.subspan(start, std::min(PointChunk, points.size() - start));
     switch (power_) {
@@ -537,21 +610,59 @@ T2DVector TMorphLines::Morph(T2DVector x) const {
 // Points in spatial order, each distinct point once: a drawing repeats
 // points (every symbol's local origin may be the page's), and a point far
 // from the survey weighs every line.
-void TMorphLines::MorphLocalPoints(std::span<T2DVector> points, const TTick& tick) const {
+void TMorphLines::MorphLocalPoints(std::span<T2DVector> points, std::span<const char> wanted,
+                                   std::span<TJacobian> jacobians, const TTick& tick) const {
   const std::vector<std::uint64_t> order = SpatialOrder(points);
   std::vector<T2DVector> distinct;
   distinct.reserve(points.size());
   std::vector<std::uint32_t> slot(points.size());
+  std::vector<char> distinctWanted;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const T2DVector& p = points[order[i] & 0xFFFFFFFF];
-    if (distinct.empty() || distinct.back().X != p.X || distinct.back().Y != p.Y) distinct.push_back(p);
+    const std::size_t at = order[i] & 0xFFFFFFFF;
+    const T2DVector& p = points[at];
+    if (distinct.empty() || distinct.back().X != p.X || distinct.back().Y != p.Y) {
+      distinct.push_back(p);
+      if (!wanted.empty()) distinctWanted.push_back(0);
+    }
     slot[i] = static_cast<std::uint32_t>(distinct.size() - 1);
+    if (!wanted.empty() && wanted[at]) distinctWanted.back() = 1;
   }
-  InSlices(distinct, LocalPointWork, tick, [this](std::span<T2DVector> part) { MorphRun(part); });
-  for (std::size_t i = 0; i < points.size(); ++i) points[order[i] & 0xFFFFFFFF] = distinct[slot[i]];
+  std::vector<TJacobian> distinctJacobians(wanted.empty() ? 0 : distinct.size());
+  InSlices(distinct, LocalPointWork, tick, [&](std::span<T2DVector> part) {
+    const std::size_t first = static_cast<std::size_t>(part.data() - distinct.data());
+    if (wanted.empty()) MorphRun(part);
+    else MorphRun(part, distinctWanted.data() + first, distinctJacobians.data() + first);
+  });
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t at = order[i] & 0xFFFFFFFF;
+    points[at] = distinct[slot[i]];
+    if (!wanted.empty() && wanted[at]) jacobians[at] = distinctJacobians[slot[i]];
+  }
 }
 
 void TMorphLines::MorphPoints(std::span<T2DVector> points, const TTick& tick) const {
-  if (index_) MorphLocalPoints(points, tick);
+  if (index_) MorphLocalPoints(points, {}, {}, tick);
   else InSlices(points, count_, tick, [this](std::span<T2DVector> part) { MorphRun(part); });
+}
+
+void TMorphLines::MorphPoints(std::span<T2DVector> points, std::span<const char> wanted,
+                              std::span<TJacobian> jacobians, const TTick& tick) const {
+  if (wanted.empty()) return MorphPoints(points, tick);
+  if (index_) return MorphLocalPoints(points, wanted, jacobians, tick);
+  // The classic field: each wanted point's neighbours a unit along each axis go with it.
+  std::vector<T2DVector> all(points.begin(), points.end());
+  std::vector<std::size_t> wantedAt;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (wanted[i]) {
+      wantedAt.push_back(i);
+      all.push_back(points[i] + T2DVector{1, 0});
+      all.push_back(points[i] + T2DVector{0, 1});
+    }
+  MorphPoints(all, tick);
+  for (std::size_t k = 0; k < wantedAt.size(); ++k) {
+    const std::size_t i = wantedAt[k];
+    const T2DVector f = all[i], fx = all[points.size() + 2 * k], fy = all[points.size() + 2 * k + 1];
+    jacobians[i] = {fx.X - f.X, fy.X - f.X, fx.Y - f.Y, fy.Y - f.Y};
+  }
+  std::copy_n(all.begin(), points.size(), points.begin());
 }

@@ -18,6 +18,7 @@
 // the local field finds its lines through an R-tree over the destination
 // lines; many points are morphed on all cores.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -59,6 +60,13 @@ public:
   // them, on the calling thread, tick hears how many points are done.
   using TTick = std::function<void(std::size_t done, std::size_t total)>;
   void MorphPoints(std::span<T2DVector> points, const TTick& tick = {}) const;
+  // The same, and where wanted[i] is not 0 the warp's derivative at the
+  // point: jacobians[i] = {dX/dx, dX/dy, dY/dx, dY/dy}. The local field
+  // works it out with the point; the classic one by differences over a
+  // step of one unit.
+  using TJacobian = std::array<double, 4>;
+  void MorphPoints(std::span<T2DVector> points, std::span<const char> wanted, std::span<TJacobian> jacobians,
+                   const TTick& tick = {}) const;
 
   // The constants of the pairs, one array each: the destination line's start,
   // its direction, 1/length and length^P; the source line's start,
@@ -80,8 +88,11 @@ private:
   void MorphLocalChunk(std::span<T2DVector> points, TScratch& scratch) const;
   template <TPower Power>
   void MorphLocalGroup(std::span<T2DVector> points, std::size_t lines, TScratch& scratch) const;
-  void MorphRun(std::span<T2DVector> points) const;
-  void MorphLocalPoints(std::span<T2DVector> points, const TTick& tick) const;
+  void MorphRun(std::span<T2DVector> points, const char* wanted = nullptr, TJacobian* jacobians = nullptr) const;
+  void MorphLocalPoints(std::span<T2DVector> points, std::span<const char> wanted, std::span<TJacobian> jacobians,
+                        const TTick& tick) const;
+  template <TPower Power>
+  TJacobian LocalJacobian(T2DVector x, T2DVector result, std::size_t g, double nth, TScratch& scratch) const;
 
   std::size_t count_ = 0;
   TMorphFactors factors_;
