@@ -58,6 +58,18 @@ TEST_F(TDomFixture, FindsLayersByIdInDocumentOrderWhateverTheirPrefix) {
   EXPECT_EQ(XMLFindNodeByType(doc, ntDocumentType, "svg").Type(), ntDocumentType);
 }
 
+// The attributes one by one are those of the list: declarations, prefixed
+// names, values of several pieces (an entity reference) and of one.
+TEST_F(TDomFixture, VisitsTheAttributesTheListHolds) {
+  for (TXMLNode node : {XMLFindNodeByType(doc, ntElement, "svg"), XMLFindNode(doc, "path", "id", "A1_A2"),
+                        XMLFindNode(doc, "g", "id", "w2d_Survey")}) {
+    std::vector<std::pair<std::string, std::string>> visited;
+    node.VisitAttributes([&](std::string_view name, std::string_view value) { visited.emplace_back(name, value); });
+    EXPECT_EQ(visited, node.Attributes());
+    EXPECT_FALSE(visited.empty());
+  }
+}
+
 TEST_F(TDomFixture, KeepsEntitiesAndTheInternalSubsetThroughSerializeAndParse) {
   TXMLNode path = XMLFindNode(doc, "path", "id", "A1_A2");
   EXPECT_EQ(path.Attribute("style"), "stroke:#FF0000;fill:none;");  // read with its entity replaced

@@ -500,6 +500,32 @@ std::vector<std::pair<std::string, std::string>> TXMLNode::Attributes() const {
   return attributes;
 }
 
+void TXMLNode::VisitAttributes(const std::function<void(std::string_view name, std::string_view value)>& visit) const {
+  if (!node_ || node_->type != XML_ELEMENT_NODE) return;
+  std::string name, value;
+  for (xmlNsPtr ns = node_->nsDef; ns; ns = ns->next) {
+    name = ns->prefix ? "xmlns:" + Text(ns->prefix) : "xmlns";
+    visit(name, ns->href ? reinterpret_cast<const char*>(ns->href) : "");
+  }
+  for (xmlAttrPtr attr = node_->properties; attr; attr = attr->next) {
+    const std::string_view local = attr->name ? reinterpret_cast<const char*>(attr->name) : "";
+    if (attr->ns && attr->ns->prefix) {
+      name.assign(reinterpret_cast<const char*>(attr->ns->prefix)).append(":").append(local);
+    } else {
+      name.assign(local);
+    }
+    const xmlNodePtr text = attr->children;
+    if (!text) {
+      visit(name, {});
+    } else if (text->type == XML_TEXT_NODE && !text->next) {
+      visit(name, text->content ? reinterpret_cast<const char*>(text->content) : "");
+    } else {
+      value = AttributeValue(attr);
+      visit(name, value);
+    }
+  }
+}
+
 bool TXMLNode::IsTextOnly() const {
   return node_ && node_->type == XML_ELEMENT_NODE && node_->children && node_->children == node_->last &&
          node_->children->type == XML_TEXT_NODE;

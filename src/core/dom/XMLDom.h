@@ -86,6 +86,10 @@ public:
   void RemoveAttribute(std::string_view name);
   // The attributes, namespace declarations first, as (full name, value).
   std::vector<std::pair<std::string, std::string>> Attributes() const;
+  // The same one by one, as views that last for the call: no copy of a
+  // value that is one piece of text (a path's data), for walks of every
+  // element of a drawing.
+  void VisitAttributes(const std::function<void(std::string_view name, std::string_view value)>& visit) const;
 
   // The text of a text-only element (one whose only child is text), or of a
   // text, comment or attribute node; empty otherwise.

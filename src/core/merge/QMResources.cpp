@@ -43,11 +43,10 @@ void TResources::Index() {
   indexed_ = true;
   const TXMLNode top = document_.DocumentNode();
   for (TXMLNode node = NextNodeWithin(top, top); node; node = NextNodeWithin(node, top)) {
-    if (node.Type() != ntElement) continue;
-    for (const auto& [name, value] : node.Attributes()) {
-      if (name == "id") byId_.try_emplace(value, node);
+    node.VisitAttributes([&](std::string_view name, std::string_view value) {
+      if (name == "id") byId_.try_emplace(std::string(value), node);
       else ForNamedIds(name, value, [&](std::string_view id) { ++users_[std::string(id)]; });
-    }
+    });
   }
 }
 

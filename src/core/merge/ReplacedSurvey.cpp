@@ -24,11 +24,10 @@ std::unordered_set<std::string> NamedOutside(const TXMLDocument& drawing, const 
       node = NextNodeWithin(node, top, false);
       continue;
     }
-    if (node.Type() == ntElement)
-      for (const auto& [name, value] : node.Attributes()) {
-        if (value.starts_with('#')) named.insert(value.substr(1));
-        ForNamedIds(name, value, [&](std::string_view id) { named.emplace(id); });
-      }
+    node.VisitAttributes([&](std::string_view name, std::string_view value) {
+      if (value.starts_with('#')) named.emplace(value.substr(1));
+      ForNamedIds(name, value, [&](std::string_view id) { named.emplace(id); });
+    });
     node = NextNodeWithin(node, top);
   }
   return named;
