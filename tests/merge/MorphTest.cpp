@@ -36,6 +36,18 @@ protected:
     const std::vector<T2DLine> destination = {{{0, 0}, {10, 0}}}, source = {{offset, offset + T2DVector{10, 0}}};
     return TMorphLines(source, destination, Factors());
   }
+  // Shots of about 20 at random on a sheet, their ends moved up to 3 times move.
+  TMorphLines RandomShots(std::mt19937& random, int count, double sheet, double move) const {
+    std::uniform_real_distribution<double> place(0, sheet), wiggle(-3, 3);
+    std::vector<T2DLine> destination, source;
+    for (int i = 0; i < count; ++i) {
+      T2DVector p{place(random), place(random)}, q = p + T2DVector{wiggle(random) * 5, wiggle(random) * 5 + 20};
+      destination.push_back({p, q});
+      source.push_back({p + T2DVector{wiggle(random), wiggle(random)} * move,
+                        q + T2DVector{wiggle(random), wiggle(random)} * move});
+    }
+    return TMorphLines(source, destination, Factors());
+  }
 };
 INSTANTIATE_TEST_SUITE_P(ClassicAndLocal, MorphField, ::testing::Values(0, 4));
 
@@ -82,14 +94,8 @@ TEST_P(MorphField, GivesPointsOnLinesAndFarPointsADefinedPlace) {
 
 TEST_P(MorphField, IsTheSameOnAllCoresAsOneByOne) {
   std::mt19937 random(7);
-  std::uniform_real_distribution<double> sheet(0, 500), wiggle(-3, 3);
-  std::vector<T2DLine> destination, source;
-  for (int i = 0; i < 300; ++i) {
-    T2DVector p{sheet(random), sheet(random)}, q = p + T2DVector{wiggle(random) * 5, wiggle(random) * 5 + 20};
-    destination.push_back({p, q});
-    source.push_back({p + T2DVector{wiggle(random), wiggle(random)}, q + T2DVector{wiggle(random), wiggle(random)}});
-  }
-  const TMorphLines lines(source, destination, Factors());
+  std::uniform_real_distribution<double> sheet(0, 500);
+  const TMorphLines lines = RandomShots(random, 300, 500, 1);
   EXPECT_EQ(lines.IsLocal(), GetParam() > 0);
   std::vector<T2DVector> points;
   for (int i = 0; i < 5000; ++i) points.push_back({sheet(random), sheet(random)});
@@ -103,14 +109,8 @@ TEST_P(MorphField, IsTheSameOnAllCoresAsOneByOne) {
 // same points folded.
 TEST_P(MorphField, GivesItsDerivativeWithThePoints) {
   std::mt19937 random(11);
-  std::uniform_real_distribution<double> sheet(0, 200), wiggle(-3, 3);
-  std::vector<T2DLine> destination, source;
-  for (int i = 0; i < 60; ++i) {
-    T2DVector p{sheet(random), sheet(random)}, q = p + T2DVector{wiggle(random) * 5, wiggle(random) * 5 + 20};
-    destination.push_back({p, q});
-    source.push_back({p + T2DVector{wiggle(random), wiggle(random)} * 4, q + T2DVector{wiggle(random), wiggle(random)} * 4});
-  }
-  const TMorphLines lines(source, destination, Factors());
+  std::uniform_real_distribution<double> sheet(0, 200);
+  const TMorphLines lines = RandomShots(random, 60, 200, 4);
   std::vector<T2DVector> points;
   for (int i = 0; i < 2000; ++i) points.push_back({sheet(random), sheet(random)});
   std::vector<char> wanted(points.size());
