@@ -100,17 +100,20 @@ private:
 
 void TXMLDocument::ParseWhileWritten(const std::function<void(std::ostream&)>& write, std::string_view name,
                                      const TXMLDocument* namesOf) {
-  Clear();
+  if (namesOf != this) Clear();  // its memory serves the new tree
   // The library is made ready here: its first use belongs on the main thread.
   InstallXMLMemory();
   xmlInitParser();
   TTextPipe pipe;
+  // The tree is built apart and taken over once whole: this document is
+  // never half made for the calling thread to see.
+  TXMLDocument parsed;
   std::exception_ptr parseFailure;
   TPoolLoan loan;  // the tree takes the memory this thread freed before
   std::jthread parser([&] {
     loan.Borrow();
     try {
-      Parse([&](char* buffer, std::size_t length) { return pipe.Read(buffer, length); }, name, namesOf);
+      parsed.Parse([&](char* buffer, std::size_t length) { return pipe.Read(buffer, length); }, name, namesOf);
     } catch (...) {
       parseFailure = std::current_exception();
       pipe.Abandon();
@@ -130,5 +133,9 @@ void TXMLDocument::ParseWhileWritten(const std::function<void(std::ostream&)>& w
     throw;
   }
   parser.join();
-  if (parseFailure) std::rethrow_exception(parseFailure);
+  if (parseFailure) {
+    Clear();
+    std::rethrow_exception(parseFailure);
+  }
+  *this = std::move(parsed);
 }
