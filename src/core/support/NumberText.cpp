@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <limits>
 
@@ -85,6 +86,33 @@ namespace {
 
 constexpr int FastDecimals = 9;
 constexpr double PowersOfTen[FastDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::uint64_t WholePowersOfTen[FastDecimals + 1] = {1,      10,      100,      1000,      10000,
+                                                              100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of value, at least width of them (zeros before),
+// written backwards to end at p, two at a time; the first written.
+char* DigitsBefore(char* p, std::uint64_t value, int width) {
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, DigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+    width -= 2;
+  }
+  if (value >= 10) {
+    p -= 2;
+    std::memcpy(p, DigitPairs + 2 * value, 2);
+    width -= 2;
+  } else {
+    *--p = static_cast<char>('0' + value);
+    width -= 1;
+  }
+  for (; width > 0; --width) *--p = '0';
+  return p;
+}
 
 // The digits of value, rounded to decimals, through one product and integer
 // arithmetic: the files' numbers are millions, and this is several times
@@ -100,18 +128,13 @@ bool AppendFixedFast(std::string& out, double value, int decimals) {
   if (std::abs(fraction - 0.5) <= magnitude * 0x1p-51 + 0x1p-60) return false;  // too near a tie to tell
   const std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5);
   char buffer[32];
-  char* end = buffer + sizeof buffer;
+  char* const end = buffer + sizeof buffer;
   char* p = end;
-  std::uint64_t rest = digits;
-  for (int d = 0; d < decimals; ++d) {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  if (decimals > 0) {
+    p = DigitsBefore(p, digits % WholePowersOfTen[decimals], decimals);
+    *--p = '.';
   }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest > 0);
+  p = DigitsBefore(p, digits / WholePowersOfTen[decimals], 1);
   if (value < 0 && digits != 0) *--p = '-';  // "-0.00" says nothing that "0.00" does not
   out.append(p, end);
   return true;
