@@ -364,6 +364,10 @@ TEST(WholeMerge, AsksFirstWhenTheDrawingWasMadeAtOtherSettings) {
     if (answer == TAnswer::Cancel) {
       EXPECT_EQ(result, TAppContext::TMergeResult::NotMerged);
       EXPECT_EQ(ReadBytes(output), "untouched");
+      // The merge freed the drawing's old survey before it asked: the next
+      // comparison reads the drawing again.
+      run.app.CompareSVGFiles(FormatFixed);
+      EXPECT_GT(XMLFindNode(run.app.Merge.TargetDoc, "g", "id", "w2d_Markers").ChildCount(), 0);
       continue;
     }
     EXPECT_EQ(result, TAppContext::TMergeResult::Saved);
