@@ -82,7 +82,7 @@ bool TGisDialog::Export() {
     TBusyGuard busy(ui_);
     app_.ExportGIS(ToCore(output), ToCore(drawing_->text().trimmed()), options);
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
     return false;
   }
   return true;

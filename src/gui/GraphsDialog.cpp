@@ -111,7 +111,7 @@ void TGraphsDialog::DisplayGraphs() {
     TBusyGuard busy(ui_);
     model_->SetPairs(app_.UpdateGraphs());
   } catch (const std::exception& error) {
-    ui_.Error(error.what());  // the graphs were not touched: the previous listing stays
+    ui_.Failed(error);  // the graphs were not touched: the previous listing stays
     return;
   }
   const QModelIndex current = grid_->currentIndex();

@@ -119,12 +119,7 @@ void TMainWindow::RefuseMarginsWithoutASheet() {
   if (MarginsRefusal(app_.Settings).empty() || marginsRefused_) return;
   marginsRefused_ = true;
   QTimer::singleShot(0, this, [this] {
-    const std::string refused = MarginsRefusal(app_.Settings);
-    const double printable = MinPrintable * app_.Settings.Units().PaperFactor;
-    for (auto [paper, margin] : {std::pair{S::PaperX, S::MarginX}, std::pair{S::PaperY, S::MarginY}}) {
-      const double most = std::max(0.0, (app_.Settings.Value(paper) - printable) / 2);
-      if (app_.Settings.Value(margin) > most) app_.Settings.Set(margin, std::floor(most * 100) / 100);
-    }
+    const std::string refused = FitMarginsToSheet(app_.Settings);
     marginsRefused_ = false;
     if (!refused.empty()) ui_.Warning(refused);
   });
@@ -424,7 +419,7 @@ void TMainWindow::BuildMenus() {
            TIniFile file(ConfigFiles().UserDefaults);
            SaveUserDefaults(app_.Settings, file);
          } catch (const std::exception& error) {
-           ui_.Error(error.what());
+           ui_.Failed(error);
          }
        }},
       {"&Options", "&Get User Defaults", [this] { ApplyUserDefaults(); }},
@@ -503,7 +498,7 @@ void TMainWindow::SaveSettingsFile(const QString& fileName) {
   try {
     SaveCaveTreeXML(app_, ToCore(fileName));
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
 }
 
@@ -513,7 +508,7 @@ void TMainWindow::LoadSettingsFile(const QString& fileName) {
       ui_.Progress(total > 0 ? position * 100 / total : 0);
     });
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
 }
 
@@ -533,7 +528,7 @@ void TMainWindow::LoadPlotFile(const QString& fileName) {
                       [this](int surveys, int shots) { treePanel_->ShowCounters(surveys, shots); });
   } catch (const std::exception& error) {
     treePanel_->PlotLoaded("");
-    ui_.Error(error.what());
+    ui_.Failed(error);
     return;
   }
   treePanel_->PlotLoaded(file.fileName());
@@ -614,6 +609,6 @@ void TMainWindow::ExportSVG() {
     TBusyGuard busy(ui_);
     app_.ExportSVG(ToCore(dialog.selectedFiles().value(0)));
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
 }

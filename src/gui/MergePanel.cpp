@@ -100,7 +100,7 @@ void TMergePanel::ScheduleRefresh() {
     try {
       DisplaySVGComparision();
     } catch (const std::exception& error) {
-      ui_.Error(error.what());
+      ui_.Failed(error);
     }
   });
 }
@@ -134,7 +134,7 @@ void TMergePanel::LoadSVGTarget() {
   try {
     LoadAnalizeMergeTarget(dialog.selectedFiles().value(0));
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
 }
 
@@ -186,7 +186,7 @@ void TMergePanel::MatchTarget() {
   try {
     app_.MatchTargetCommand();  // the settings it changes refresh the panel
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
 }
 
@@ -209,7 +209,7 @@ void TMergePanel::RunMerge(const std::string& output) {
   try {
     app_.DoMorphMerge(output);
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
   }
   ShowTargetShots();
 }

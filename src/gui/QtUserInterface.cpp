@@ -107,17 +107,15 @@ TAnswer TQtUserInterface::YesNoCancel(std::string_view text) {
   }
 }
 
-void TQtUserInterface::Error(std::string_view text) {
-  if (text == TCancelled().what()) {  // the command stopped as asked: no failure to report
-    if (statusBar_.Gauge) statusBar_.Gauge->setValue(0);
-    Status(2, "", clLime);
-    Status(1, "Cancelled: nothing was written", clLime);
-    return;
-  }
-  ShowError(text);
+void TQtUserInterface::Failed(const std::exception& error) {
+  if (!dynamic_cast<const TCancelled*>(&error)) return Error(error.what());
+  // The command stopped as asked: no failure to report.
+  if (statusBar_.Gauge) statusBar_.Gauge->setValue(0);
+  Status(2, "", clLime);
+  Status(1, "Cancelled: nothing was written", clLime);
 }
 
-void TQtUserInterface::ShowError(std::string_view text) {
+void TQtUserInterface::Error(std::string_view text) {
   if (Unattended(text)) return;
   QMessageBox::critical(window_, QApplication::applicationName(), WithoutCR(text));
 }

@@ -34,6 +34,7 @@ public:
   bool Question(std::string_view text) override;
   TAnswer YesNoCancel(std::string_view text) override;
   void Error(std::string_view text) override;
+  void Failed(const std::exception& error) override;
   void Status(int line, std::string_view text, TColor color) override;
   void Progress(int percent) override;
   void ElementProgress(long done, long total) override;
@@ -45,10 +46,6 @@ public:
   // While a command works: the window paints but takes no input, and what
   // would read the command's data waits.
   bool Busy() const { return busy_ > 0; }
-
-protected:
-  // A failure's message box (a test records it instead).
-  virtual void ShowError(std::string_view text);
 
 private:
   class TInputGate;

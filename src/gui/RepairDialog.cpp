@@ -114,7 +114,7 @@ bool TRepairDialog::Convert() {
   try {
     app_.RepairSVGFile(ToCore(input_->text()), ToCore(output), ui);
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
     return false;
   }
   return true;

@@ -62,7 +62,7 @@ bool TSVGTreeDialog::FillTrees() {
   try {
     if (merge.SourceDoc.Empty()) app_.LoadMergeSource();
   } catch (const std::exception& error) {
-    ui_.Error(error.what());
+    ui_.Failed(error);
     return false;
   }
   const QString name = FromCore(SVGTreeRootName(app_.Plot.PlotFile));

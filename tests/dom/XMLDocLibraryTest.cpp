@@ -58,15 +58,23 @@ TEST_F(TDomFixture, FindsLayersByIdInDocumentOrderWhateverTheirPrefix) {
   EXPECT_EQ(XMLFindNodeByType(doc, ntDocumentType, "svg").Type(), ntDocumentType);
 }
 
-// The attributes one by one are those of the list: declarations, prefixed
-// names, values of several pieces (an entity reference) and of one.
-TEST_F(TDomFixture, VisitsTheAttributesTheListHolds) {
-  for (TXMLNode node : {XMLFindNodeByType(doc, ntElement, "svg"), XMLFindNode(doc, "path", "id", "A1_A2"),
-                        XMLFindNode(doc, "g", "id", "w2d_Survey")}) {
-    std::vector<std::pair<std::string, std::string>> visited;
+// The attributes one by one: declarations first, prefixed names, values of
+// several pieces (an entity reference) and of one.
+TEST_F(TDomFixture, VisitsEveryAttributeWithItsFullNameAndValue) {
+  using TList = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<TXMLNode, TList> cases[] = {
+      {XMLFindNode(doc, "path", "id", "A1_A2"),
+       {{"id", "A1_A2"}, {"style", "stroke:#FF0000;fill:none;"}, {"d", "M10,20l5,0"}}},
+      {XMLFindNode(doc, "g", "id", "w2d_Survey"), {{"id", "w2d_Survey"}, {"inkscape:groupmode", "layer"}}},
+      {XMLFindNodeByType(doc, ntElement, "svg"),
+       {{"xmlns", "http://www.w3.org/2000/svg"}, {"xmlns:svg", "http://www.w3.org/2000/svg"},
+        {"xmlns:inkscape", "http://www.inkscape.org/namespaces/inkscape"}, {"id", "svg2"}}},
+  };
+  for (const auto& [node, expected] : cases) {
+    TList visited;
     node.VisitAttributes([&](std::string_view name, std::string_view value) { visited.emplace_back(name, value); });
-    EXPECT_EQ(visited, node.Attributes());
-    EXPECT_FALSE(visited.empty());
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(node.Attributes(), expected);
   }
 }
 

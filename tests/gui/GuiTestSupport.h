@@ -11,7 +11,7 @@
 class TRecordingQtUserInterface : public TQtUserInterface {
 public:
   void Warning(std::string_view text) override { messages.emplace_back(text); }
-  void ShowError(std::string_view text) override { messages.emplace_back(text); }
+  void Error(std::string_view text) override { messages.emplace_back(text); }
   bool Question(std::string_view text) override {
     messages.emplace_back(text);
     return answer;

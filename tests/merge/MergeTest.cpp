@@ -364,8 +364,8 @@ TEST(WholeMerge, AsksFirstWhenTheDrawingWasMadeAtOtherSettings) {
     if (answer == TAnswer::Cancel) {
       EXPECT_EQ(result, TAppContext::TMergeResult::NotMerged);
       EXPECT_EQ(ReadBytes(output), "untouched");
-      // The merge freed the drawing's old survey before it asked: the next
-      // comparison reads the drawing again.
+      // Cancelled at its question, before it freed anything of the
+      // drawing's old survey: the drawing is whole for the next comparison.
       run.app.CompareSVGFiles(FormatFixed);
       EXPECT_GT(XMLFindNode(run.app.Merge.TargetDoc, "g", "id", "w2d_Markers").ChildCount(), 0);
       continue;

@@ -193,19 +193,9 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
   // Each phase's share of the bar is its share of the time, measured on a
   // 15 500-shot cave with 17 MB of drawing.
   std::optional<TProgressPhase> phase(std::in_place, progress, 0, 30);
-  bool released = false;
-  // A merge that stops short leaves a drawing that is no longer its file's:
-  // the next comparison reads it again.
-  const auto notMerged = [&] {
-    Merge.MergeMorph = Merge.MergeMorph || released;
-    return TMergeResult::NotMerged;
-  };
   try {
-    progress.DisplayStatus1("Loading Source", clLime);
-    // The new survey takes the memory of what it replaces.
-    released = ReleaseReplacedSurvey(Merge.TargetDoc);
-    LoadMergeSource();
-    // A drawing made at other settings would be merged off its shots: ask first.
+    // A drawing made at other settings would be merged off its shots: ask
+    // first (the comparison reads the settings and the drawing, not the export).
     if (const std::vector<std::string> differences = SettingDifferences(CompareSVGFiles(FormatFixed));
         !differences.empty()) {
       std::string listed;
@@ -214,10 +204,9 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
                               ", the drawing's first).\r\nMatch Target first?")) {
         case TAnswer::Cancel:
           progress.Done("Merge cancelled", "", clLime);
-          return notMerged();
+          return TMergeResult::NotMerged;
         case TAnswer::Yes:
           MatchTargetCommand();
-          LoadMergeSource();
           CompareSVGFiles(FormatFixed);
           break;
         case TAnswer::No:
@@ -225,12 +214,17 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
           break;
       }
     }
+    progress.DisplayStatus1("Loading Source", clLime);
+    // The new survey takes the memory of what it replaces; the drawing in
+    // memory is then no longer its file's, and the next comparison reads it again.
+    if (ReleaseReplacedSurvey(Merge.TargetDoc)) Merge.MergeMorph = true;
+    LoadMergeSource();
     phase.reset();
     phase.emplace(progress, 30, 68);
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};
-    if (!DoMorph(Merge, factors, progress, ui_)) return notMerged();
+    if (!DoMorph(Merge, factors, progress, ui_)) return TMergeResult::NotMerged;
     phase.reset();
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);

@@ -1,6 +1,7 @@
 #include "PlotSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/NumberText.h"
 
@@ -24,23 +25,41 @@ std::string FileNameWithoutExtension(const std::string& path) {
   return name.substr(0, name.rfind('.'));
 }
 
+namespace {
+
+// The margins, each with the sheet's length it is taken from.
+constexpr struct {
+  TSetting Paper, Margin;
+  const char* Way;
+} MarginWays[] = {{S::PaperX, S::MarginX, "width"}, {S::PaperY, S::MarginY, "height"}};
+
+// The largest margin that leaves MinPrintable of the sheet's length.
+double MostMargin(const TSettingsModel& settings, TSetting paper) {
+  return std::max(0.0, (settings.Value(paper) - MinPrintable * settings.Units().PaperFactor) / 2);
+}
+
+}  // namespace
+
 std::string MarginsRefusal(const TSettingsModel& settings) {
   const double paperFactor = settings.Units().PaperFactor;
   const std::string& units = settings.Units().PaperUnitsStr;
-  const struct {
-    TSetting Paper, Margin;
-    const char* Way;
-  } ways[] = {{S::PaperX, S::MarginX, "width"}, {S::PaperY, S::MarginY, "height"}};
-  for (const auto& way : ways) {
+  for (const auto& way : MarginWays) {
     const double paper = settings.Value(way.Paper), margin = settings.Value(way.Margin);
     if ((paper - 2 * margin) / paperFactor >= MinPrintable - 1e-9) continue;
-    const double most = std::max(0.0, (paper - MinPrintable * paperFactor) / 2);
     return "Margins of " + FormatFixed(margin, 2) + " " + units + " leave " +
            FormatFixed(std::max(0.0, paper - 2 * margin), 2) + " " + units + " of printable " + way.Way +
            ": at least " + FormatFixed(MinPrintable * paperFactor, 2) + " " + units + " must remain (margins of at most " +
-           FormatFixed(most, 2) + " " + units + " on this sheet)";
+           FormatFixed(MostMargin(settings, way.Paper), 2) + " " + units + " on this sheet)";
   }
   return {};
+}
+
+std::string FitMarginsToSheet(TSettingsModel& settings) {
+  std::string refused = MarginsRefusal(settings);
+  for (const auto& way : MarginWays)
+    if (const double most = MostMargin(settings, way.Paper); settings.Value(way.Margin) > most)
+      settings.Set(way.Margin, std::floor(most * 100) / 100);
+  return refused;
 }
 
 TPlotParams GetPlotParams(const TSettingsModel& settings, const TProjection& projection) {

@@ -16,6 +16,9 @@ constexpr double MinPrintable = 1;
 // Why the margins are refused, naming the limit in the paper's units, or
 // empty: they must leave MinPrintable of the sheet each way.
 std::string MarginsRefusal(const TSettingsModel& settings);
+// Sets each margin that leaves less than that to the most the sheet allows;
+// what was refused, or empty when the margins were sound.
+std::string FitMarginsToSheet(TSettingsModel& settings);
 
 TPlotParams GetPlotParams(const TSettingsModel& settings, const TProjection& projection);
 void GetGridParams(TSVGInfo& info, const TSettingsModel& settings, const TProjection& projection);

@@ -490,13 +490,7 @@ void TXMLNode::RemoveAttribute(std::string_view name) {
 
 std::vector<std::pair<std::string, std::string>> TXMLNode::Attributes() const {
   std::vector<std::pair<std::string, std::string>> attributes;
-  if (!node_ || node_->type != XML_ELEMENT_NODE) return attributes;
-  for (xmlNsPtr ns = node_->nsDef; ns; ns = ns->next)
-    attributes.emplace_back(ns->prefix ? "xmlns:" + Text(ns->prefix) : "xmlns", Text(ns->href));
-  for (xmlAttrPtr attr = node_->properties; attr; attr = attr->next) {
-    std::string name = attr->ns && attr->ns->prefix ? Text(attr->ns->prefix) + ":" + Text(attr->name) : Text(attr->name);
-    attributes.emplace_back(std::move(name), AttributeValue(attr));
-  }
+  VisitAttributes([&](std::string_view name, std::string_view value) { attributes.emplace_back(name, value); });
   return attributes;
 }
 

@@ -43,7 +43,6 @@ private:
 };
 
 TRegionMap RegionMap;  // zero-initialised before any code runs; its pages are touched only where used
-std::atomic<std::size_t> ReservedBytes{0};
 
 // What the blocks of a span are: their pool and size class. The blocks
 // carry no header; a region's first span holds the table of its spans.
@@ -75,7 +74,6 @@ char* NewRegion() {
     return nullptr;
   }
   RegionMap.Add(begin);
-  ReservedBytes += RegionSize;
   return begin;
 }
 
@@ -272,5 +270,3 @@ void TPoolLoan::Borrow() {
 void TPoolLoan::GiveBack() {
   if (lent_) ThreadPool = borrowersOwn_;
 }
-
-std::size_t XMLMemoryReserved() { return ReservedBytes.load(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "dom/SVGScanners.h"
@@ -15,12 +16,15 @@
 namespace {
 
 constexpr double Tolerance = 0.05;  // points: how far a flattened curve may stray
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 
 // Elements whose content is drawn only where something refers to it.
 constexpr std::string_view Unseen[] = {"defs", "metadata", "namedview", "clipPath", "mask", "pattern", "symbol",
                                        "marker", "title", "desc", "style", "script", "linearGradient",
                                        "radialGradient", "filter"};
+
+// The angle of the steps that keep an arc of radius r within tolerance of its chords.
+double ArcStep(double r, double tolerance) { return r > tolerance ? 2 * std::acos(1 - tolerance / r) : Pi / 2; }
 
 // The largest stretch of the matrix: tolerances in the element's own units.
 double Stretch(const TX3Matrix& m) {
@@ -89,8 +93,7 @@ struct TWalk {
     double sweep = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - start;
     if (item.Arc.Sweep && sweep < 0) sweep += 2 * Pi;
     if (!item.Arc.Sweep && sweep > 0) sweep -= 2 * Pi;
-    const double r = std::max(rx, ry), step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : Pi / 2;
-    const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 1000);
+    const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / ArcStep(std::max(rx, ry), tolerance))), 1, 1000);
     for (int i = 1; i <= steps; ++i) {
       const double a = start + sweep * i / steps, ex = rx * std::cos(a), ey = ry * std::sin(a);
       points.push_back(i == steps ? to : T2DVector{cp * ex - sp * ey + centre.X, sp * ex + cp * ey + centre.Y});
@@ -147,8 +150,8 @@ struct TWalk {
   void Ellipse(TXMLNode element, const TX3Matrix& m, T2DVector centre, T2DVector radius) {
     if (!(radius.X > 0) || !(radius.Y > 0)) return;
     const double tolerance = Tolerance * toCave.UserUnitsPerPoint() / std::max(Stretch(m), 1e-12);
-    const double r = std::max(radius.X, radius.Y), step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : Pi / 2;
-    const int steps = std::clamp(static_cast<int>(std::ceil(2 * Pi / step)), 8, 2000);
+    const int steps =
+        std::clamp(static_cast<int>(std::ceil(2 * Pi / ArcStep(std::max(radius.X, radius.Y), tolerance))), 8, 2000);
     for (int i = 0; i < steps; ++i) {
       const double a = 2 * Pi * i / steps;
       points.push_back(centre + T2DVector{radius.X * std::cos(a), radius.Y * std::sin(a)});

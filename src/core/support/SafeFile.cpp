@@ -117,9 +117,13 @@ private:
   int fd_ = -1;
 };
 
-std::runtime_error CannotWrite(const std::string& path, const std::string& reason) {
-  return std::runtime_error("Cannot write \"" + path + "\": " + reason);
-}
+// A write that failed, told with the file it was for.
+class TCannotWrite : public std::runtime_error {
+public:
+  TCannotWrite(const std::string& path, const std::string& reason)
+      : std::runtime_error("Cannot write \"" + path + "\": " + reason) {}
+};
+
 
 }  // namespace
 
@@ -145,14 +149,14 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 void WriteFileSafely(const std::string& path, const std::function<void(std::ostream&)>& write,
                      const std::function<void()>& beforeReplace) {
-  if (std::string refused = RefusedOutput(path); !refused.empty()) throw CannotWrite(path, refused);
+  if (std::string refused = RefusedOutput(path); !refused.empty()) throw TCannotWrite(path, refused);
   // Through a symbolic link the file it points to is written.
   std::error_code absent, resolved;
   const std::filesystem::path target =
       std::filesystem::is_symlink(std::filesystem::symlink_status(path, absent))
           ? std::filesystem::weakly_canonical(path, resolved)
           : std::filesystem::path(path);
-  if (resolved) throw CannotWrite(path, resolved.message());
+  if (resolved) throw TCannotWrite(path, resolved.message());
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   // A short name of its own, so that a long file name still has room.
   std::string temporary = (folder / ".quillmap-XXXXXX").string();
@@ -167,7 +171,7 @@ void WriteFileSafely(const std::string& path, const std::function<void(std::ostr
   const int made = errno;
   TTemporaryRegistration registration(fd >= 0 ? temporary : std::string());
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (fd < 0) throw CannotWrite(path, std::strerror(made));
+  if (fd < 0) throw TCannotWrite(path, std::strerror(made));
   TFolderLock lock;
   try {
     // A replaced file keeps its permissions; a new one gets the usual ones.
@@ -190,21 +194,21 @@ void WriteFileSafely(const std::string& path, const std::function<void(std::ostr
     } catch (const std::ios_base::failure&) {
       // The buffer knows what the system said.
     }
-    if (int error = buffer.Error() ? buffer.Error() : buffer.Drain(); error != 0) throw CannotWrite(path, std::strerror(error));
-    if (fsync(fd) != 0) throw CannotWrite(path, std::strerror(errno));
+    if (int error = buffer.Error() ? buffer.Error() : buffer.Drain(); error != 0) throw TCannotWrite(path, std::strerror(error));
+    if (fsync(fd) != 0) throw TCannotWrite(path, std::strerror(errno));
     int closed = close(fd);
     fd = -1;
-    if (closed != 0) throw CannotWrite(path, std::strerror(errno));
+    if (closed != 0) throw TCannotWrite(path, std::strerror(errno));
     // Runs on one file wait for each other from the backups to the rename,
     // so that no result and no backup is lost between them.
     lock.Lock(folder);
     if (beforeReplace) beforeReplace();
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) throw CannotWrite(path, std::strerror(errno));
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) throw TCannotWrite(path, std::strerror(errno));
   } catch (const std::exception& error) {
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
-    if (dynamic_cast<const TCancelled*>(&error) || std::string_view(error.what()).starts_with("Cannot write \"")) throw;
-    throw CannotWrite(path, error.what());
+    if (dynamic_cast<const TCancelled*>(&error) || dynamic_cast<const TCannotWrite*>(&error)) throw;
+    throw TCannotWrite(path, error.what());
   }
 }
 

@@ -26,6 +26,9 @@ public:
   // Modal, Yes/No/Cancel; where nothing can be cancelled, the Yes/No question.
   virtual TAnswer YesNoCancel(std::string_view text) { return Question(text) ? TAnswer::Yes : TAnswer::No; }
   virtual void Error(std::string_view text) = 0;             // a command's failure
+  // A command that ended by an exception: its message as an error. A window
+  // tells one the person cancelled (TCancelled) apart: no failure to report.
+  virtual void Failed(const std::exception& error) { Error(error.what()); }
   virtual void Status(int line, std::string_view text, TColor color) = 0;  // line 1 or 2
   virtual void Progress(int percent) = 0;                    // 0..100
   virtual void ElementProgress(long done, long total) = 0;
@@ -61,6 +64,7 @@ public:
   bool Question(std::string_view text) override { return to_.Question(text); }
   TAnswer YesNoCancel(std::string_view text) override { return to_.YesNoCancel(text); }
   void Error(std::string_view text) override { to_.Error(text); }
+  void Failed(const std::exception& error) override { to_.Failed(error); }
   void Status(int line, std::string_view text, TColor color) override { to_.Status(line, text, color); }
   void Progress(int percent) override { to_.Progress(percent); }
   void ElementProgress(long done, long total) override { to_.ElementProgress(done, total); }
