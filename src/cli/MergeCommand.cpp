@@ -96,7 +96,8 @@ int PrepareMerge(TAppContext& app, TConsoleUserInterface& ui, const TExportReque
   if (int status = PrepareDrawing(app, request, err); status != ExitLoaded) return status;
   ui.SetSubject(request.drawings.front());
   try {
-    app.LoadMergeTarget(request.drawings.front());
+    // Read for this merge alone: the old survey it replaces is not built.
+    app.LoadMergeTarget(request.drawings.front(), TTargetRead::ForMerge);
     if (options.match && !app.MatchTargetCommand()) {
       err << "quillmap: the drawing has no reference data to match\n";
       return ExitFailed;

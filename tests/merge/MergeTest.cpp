@@ -149,12 +149,56 @@ TEST(MergeDocuments, FreesTheReplacedSurveyOnlyWhenNothingNamesIt) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"><defs><symbol id=\"_m\"/></defs>" +
         layers + "<g id=\"w2d_Walls_shp\">" + artwork + "</g></svg>");
-    EXPECT_EQ(ReleaseReplacedSurvey(drawing), freed) << artwork;
+    EXPECT_EQ(ReleaseReplacedSurvey(drawing), freed ? TRelease::Freed : TRelease::Kept) << artwork;
     EXPECT_TRUE(XMLFindNode(drawing, "path", "id", "A_B"));
     EXPECT_TRUE(XMLFindNode(drawing, "path", "id", "sketch"));
     EXPECT_TRUE(XMLFindNode(drawing, "text", "id", "ref"));
     EXPECT_EQ(bool(XMLFindNode(drawing, "use", "id", "m1")), !freed) << artwork;
     EXPECT_EQ(bool(XMLFindNode(drawing, "text", "id", "t1")), !freed) << artwork;
+  }
+}
+
+// A drawing read for a merge leaves out what the release frees: the tree is
+// the one a whole read and the release leave. Where the read left out what
+// is to be kept, or cannot tell, the drawing is read again whole.
+TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"><defs><symbol id=\"_m\"/></defs>"
+      "<g id=\"w2d_Vectors\"><path id=\"A_B\" d=\"M0,0l1,1\"/></g>";
+  const std::string markers =
+      "<g id=\"w2d_Markers\"><!--markers--><use id=\"m1\" xlink:href=\"#_m\"/>"
+      "<g id=\"mine\" inkscape:groupmode=\"layer\"><path id=\"sketch\" d=\"M0,0L2,2\"/></g></g>"
+      "<g id=\"w2d_Labels\"><text id=\"t1\">A<tspan>B</tspan></text></g>";
+  const struct {
+    std::string Drawing;
+    TRelease Read;
+  } cases[] = {
+      {head + markers + "<g id=\"w2d_Walls_shp\"><path id=\"wall\" d=\"M0,0L1,1\"/></g>", TRelease::Freed},
+      {head + markers + "<g id=\"w2d_Walls_shp\"><use id=\"copy\" xlink:href=\"#m1\"/></g>", TRelease::ReadAgain},
+      {head + markers + "<path id=\"link\" inkscape:connection-start=\"#t1\" d=\"M0,0L1,1\"/>", TRelease::ReadAgain},
+      // Named inside a layer kept there: the release keeps all, also what was left out.
+      {head + markers + "<use id=\"copy\" xlink:href=\"#sketch\"/>", TRelease::ReadAgain},
+      // A layer's id left out, which later steps search for; a listed layer
+      // inside another's content.
+      {head + "<g id=\"w2d_Markers\"><g id=\"w2d_Vectors_1_\"/></g>", TRelease::ReadAgain},
+      {head + "<g id=\"w2d_Markers\"><g><g id=\"w2d_Labels\"><text>A</text></g></g></g><g id=\"w2d_Labels\"/>",
+       TRelease::ReadAgain},
+      {head + "<g id=\"w2d_Ref\"><text id=\"ref\">r</text></g>", TRelease::Kept},
+  };
+  for (const auto& [text, read] : cases) {
+    const std::string drawing = text + "</svg>";
+    TXMLDocument whole = Parse(drawing);
+    const TRelease released = ReleaseReplacedSurvey(whole);
+    const std::vector<std::string> searched;
+    TLeaveOut leaveOut = ReplacedSurveyToLeaveOut(searched);
+    TXMLDocument partial;
+    partial.Parse(drawing, "test.svg", nullptr, &leaveOut);
+    EXPECT_EQ(ReleaseReplacedSurvey(partial, &leaveOut), read) << text;
+    if (read != TRelease::ReadAgain) {
+      EXPECT_EQ(released, read) << text;
+      EXPECT_EQ(partial.Serialize(), whole.Serialize()) << text;
+    }
   }
 }
 
@@ -215,9 +259,10 @@ struct TMergeRun {
   TAppContext::TMergeResult result = TAppContext::TMergeResult::NotMerged;
 };
 
-void Merge(TMergeRun& run, const std::string& plot, const std::string& target, const std::string& output) {
+void Merge(TMergeRun& run, const std::string& plot, const std::string& target, const std::string& output,
+           TTargetRead read = TTargetRead::Whole) {
   ASSERT_TRUE(run.app.LoadPlotFile(plot).Loaded);
-  run.app.LoadMergeTarget(target);
+  run.app.LoadMergeTarget(target, read);
   ASSERT_TRUE(run.app.MatchTargetCommand());
   run.output = output;
   run.result = run.app.DoMorphMerge(output);
@@ -274,6 +319,35 @@ TEST(WholeMerge, PutsTheArtworkOfTheSampleOnItsMovedShots) {
 
 TEST(WholeMerge, DoesTheSameOnTheDrawingInkscapeSaved) {
   ExpectMergedWell(std::string(QUILLMAP_TEST_DATA_DIR) + "/inkscape/blue-spring-inkscape.svg", "inkscape");
+}
+
+// The command line reads the drawing for the merge alone: the old survey is
+// not built, or, where something names an element of it (a clone of a
+// marker here), read again whole. The merged drawing is the same to the byte.
+TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
+  const std::string plot = MovedPlot(std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt");
+  const std::string drawing = ReadBytes(std::string(QUILLMAP_TEST_DATA_DIR) + "/inkscape/blue-spring-export.svg");
+  const std::string marker = "<use xlink:href=\"#_m\"";
+  std::string cloned = drawing;
+  cloned.replace(cloned.find(marker), marker.size(), "<use id=\"mk\" xlink:href=\"#_m\"");
+  cloned.insert(cloned.find("</g>", cloned.find("id=\"w2d_Walls_shp\"")), "<use xlink:href=\"#mk\"/>");
+  for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}}) {
+    const std::string target = WriteScratchFile(std::string("for-merge-") + name + ".svg", text);
+    std::string merged[2];
+    for (const TTargetRead read : {TTargetRead::Whole, TTargetRead::ForMerge}) {
+      TMergeRun run;
+      const std::string output = WriteScratchFile(std::string("for-merge-") + name + "-merged.svg", "");
+      Merge(run, plot, target, output, read);
+      ASSERT_EQ(run.result, TAppContext::TMergeResult::Saved) << name;
+      EXPECT_TRUE(run.ui.warnings.empty()) << name;
+      merged[read == TTargetRead::ForMerge] = ReadBytes(output);
+    }
+    EXPECT_EQ(merged[1], merged[0]) << name;
+    TMergeRun read;
+    ASSERT_TRUE(read.app.LoadPlotFile(plot).Loaded);
+    read.app.LoadMergeTarget(target, TTargetRead::ForMerge);
+    EXPECT_EQ(read.app.Merge.SurveyReleased, std::string(name) == "plain") << name;
+  }
 }
 
 // The document's elements in order: their names and ids.

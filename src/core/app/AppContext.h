@@ -65,8 +65,8 @@ public:
 
   // The merge (MergeCommands.cpp).
   // Loads a drawing as merge target; throws with the reason.
-  void LoadMergeTarget(const std::string& fileName);
-  void LoadMergeTarget(const std::string& fileName, TUserInterface& ui);
+  void LoadMergeTarget(const std::string& fileName, TTargetRead read = TTargetRead::Whole);
+  void LoadMergeTarget(const std::string& fileName, TUserInterface& ui, TTargetRead read = TTargetRead::Whole);
   // The current survey exported into the merge's source document.
   void LoadMergeSource();
   // The source's reference data, from the current settings.

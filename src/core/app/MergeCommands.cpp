@@ -43,12 +43,14 @@ private:
 
 }  // namespace
 
-void TAppContext::LoadMergeTarget(const std::string& fileName) { LoadMergeTarget(fileName, ui_); }
+void TAppContext::LoadMergeTarget(const std::string& fileName, TTargetRead read) {
+  LoadMergeTarget(fileName, ui_, read);
+}
 
-void TAppContext::LoadMergeTarget(const std::string& fileName, TUserInterface& ui) {
+void TAppContext::LoadMergeTarget(const std::string& fileName, TUserInterface& ui, TTargetRead read) {
   TMergeServices services{ui, Log, Validation, Settings.FootFactors()};
   try {
-    ::LoadMergeTarget(Merge, fileName, SVGInfo(), Settings.Choice(S::Generator), services);
+    ::LoadMergeTarget(Merge, fileName, SVGInfo(), Settings.Choice(S::Generator), services, read);
   } catch (...) {
     Merge.TargetLoaded = false;
     throw;
@@ -217,7 +219,8 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     progress.DisplayStatus1("Loading Source", clLime);
     // The new survey takes the memory of what it replaces; the drawing in
     // memory is then no longer its file's, and the next comparison reads it again.
-    if (ReleaseReplacedSurvey(Merge.TargetDoc)) Merge.MergeMorph = true;
+    if (!Merge.SurveyReleased && ReleaseReplacedSurvey(Merge.TargetDoc) == TRelease::Freed) Merge.MergeMorph = true;
+    Merge.SurveyReleased = true;
     LoadMergeSource();
     phase.reset();
     phase.emplace(progress, 30, 68);

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
+#include "LeaveOut.h"
 #include "XMLMemory.h"
 #include "support/SafeFile.h"
 
@@ -261,6 +263,7 @@ struct TParseGuard {
   getEntitySAXFunc GetEntity = nullptr;
   std::uint64_t EntityLookups = 0, EntityBytes = 0;
   std::vector<std::string> Undeclared;
+  TLeavingOut* Leaving = nullptr;  // with a TLeaveOut
 };
 
 void Refuse(xmlParserCtxtPtr parser, const std::string& why) {
@@ -281,8 +284,42 @@ void GuardedStartElement(void* context, const xmlChar* name, const xmlChar* pref
     return Refuse(parser, "elements nested deeper than " + std::to_string(MaxElementDepth) + " levels");
   if (attributeCount > MaxAttributes)
     return Refuse(parser, "an element with more than " + std::to_string(MaxAttributes) + " attributes");
-  static_cast<TParseGuard*>(parser->_private)
-      ->StartElement(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted, attributes);
+  auto* guard = static_cast<TParseGuard*>(parser->_private);
+  if (guard->Leaving)
+    guard->Leaving->Start(parser, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted, attributes,
+                          guard->StartElement);
+  else
+    guard->StartElement(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted, attributes);
+}
+
+// The parser's other events that build the tree, for a parse that leaves
+// some of it out: each goes to libxml2's own unless it falls there.
+TLeavingOut& Leaving(void* context) {
+  return *static_cast<TParseGuard*>(static_cast<xmlParserCtxtPtr>(context)->_private)->Leaving;
+}
+
+void InstallLeavingOut(xmlSAXHandler& sax) {
+  sax.endElementNs = [](void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+    if (Leaving(context).EndBuilt(static_cast<xmlParserCtxtPtr>(context))) xmlSAX2EndElementNs(context, name, prefix, uri);
+  };
+  sax.characters = [](void* context, const xmlChar* text, int length) {
+    if (!Leaving(context).LeavesOut(context)) xmlSAX2Characters(context, text, length);
+  };
+  sax.ignorableWhitespace = [](void* context, const xmlChar* text, int length) {
+    if (!Leaving(context).LeavesOut(context)) KeepWhitespaceInText(context, text, length);
+  };
+  sax.cdataBlock = [](void* context, const xmlChar* text, int length) {
+    if (!Leaving(context).LeavesOut(context)) xmlSAX2CDataBlock(context, text, length);
+  };
+  sax.comment = [](void* context, const xmlChar* text) {
+    if (!Leaving(context).LeavesOut(context)) xmlSAX2Comment(context, text);
+  };
+  sax.processingInstruction = [](void* context, const xmlChar* target, const xmlChar* data) {
+    if (!Leaving(context).LeavesOut(context)) xmlSAX2ProcessingInstruction(context, target, data);
+  };
+  sax.reference = [](void* context, const xmlChar* name) {
+    if (!Leaving(context).LeavesOut(context)) xmlSAX2Reference(context, name);
+  };
 }
 
 // Every look-up of an entity is one expansion of it: many more than the
@@ -716,7 +753,8 @@ void TXMLDocument::LeaveToProcessEnd() {
 #endif
 }
 
-void TXMLDocument::Parse(std::string_view text, std::string_view name, const TXMLDocument* namesOf) {
+void TXMLDocument::Parse(std::string_view text, std::string_view name, const TXMLDocument* namesOf,
+                         TLeaveOut* leaveOut) {
   std::size_t position = 0;
   Parse(
       [&](char* buffer, std::size_t length) {
@@ -725,10 +763,11 @@ void TXMLDocument::Parse(std::string_view text, std::string_view name, const TXM
         position += count;
         return count;
       },
-      name, namesOf);
+      name, namesOf, leaveOut);
 }
 
-void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf) {
+void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf,
+                         TLeaveOut* leaveOut) {
   xmlDictPtr names = namesOf && namesOf->doc_ ? namesOf->doc_->dict : nullptr;
   if (names) xmlDictReference(names);  // held before this document, which may be namesOf, goes
   Clear();
@@ -769,6 +808,11 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
   // expansion: ours stand in for them.
   context->sax->startElementNs = GuardedStartElement;
   context->sax->getEntity = GuardedGetEntity;
+  std::optional<TLeavingOut> leaving;
+  if (leaveOut) {
+    guard.Leaving = &leaving.emplace(*leaveOut, context.get());
+    InstallLeavingOut(*context->sax);
+  }
   const std::string url(name);
   xmlDocPtr doc = xmlCtxtReadIO(
       context.get(),
@@ -784,6 +828,7 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
                          (guard.Line > 0 ? " at line " + std::to_string(guard.Line) : "") + ": " + message);
   }
   if (!guard.Undeclared.empty()) Extras(doc).Undeclared = std::move(guard.Undeclared);
+  if (leaving) leaving->Finish();
   doc_ = doc;
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -148,6 +149,32 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// What a parse leaves out of the tree, for a reader that would free it
+// right after: the content of the first "g" element with each of these ids
+// (met outside what is left out). Judge sees each element left out: how
+// deep below its layer it starts (1 for a child) and its attributes as
+// written, references unexpanded. It may keep a child whole, or find the
+// leaving out unsure: the reader then parses the document again whole.
+struct TLeaveOut {
+  struct TAttribute {
+    std::string_view Prefix, Name, Value;
+  };
+  enum class TVerdict { Leave, Keep, Unsure };
+  std::vector<std::string_view> LayerIds;
+  std::function<TVerdict(std::string_view localName, int depth, std::span<const TAttribute> attributes)> Judge;
+
+  // What the parse found: each id's layer (none when there was none), whether
+  // it was unsure (also of an id it could not read, or of a listed layer
+  // within another), and about how many nodes it left out (0: none).
+  std::vector<TXMLNode> Layers;
+  bool Unsure = false;
+  std::size_t Nodes = 0;
+  // Whether an element left out may have had this id (a hash tells: it may
+  // err towards yes, never towards no).
+  bool MayHaveHeld(std::string_view id) const;
+  std::vector<std::uint64_t> IdHashes;  // sorted
+};
+
 class TXMLDocument {
 public:
   TXMLDocument() = default;
@@ -167,11 +194,13 @@ public:
   // Throws TXMLParseError, and leaves the document empty, when it does not parse.
   // A document parsed with the names of another shares its dictionary of
   // element and attribute names: copies between the two then need no look-ups.
-  void Parse(std::string_view text, std::string_view name = "document", const TXMLDocument* namesOf = nullptr);
+  void Parse(std::string_view text, std::string_view name = "document", const TXMLDocument* namesOf = nullptr,
+             TLeaveOut* leaveOut = nullptr);
   // The same for a text that read() hands over piece by piece: it fills
   // the buffer and says how much it filled, 0 at the end.
   using TTextSource = std::function<std::size_t(char* buffer, std::size_t length)>;
-  void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr);
+  void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr,
+             TLeaveOut* leaveOut = nullptr);
   // The parse of the text that write puts out, on another thread as it is
   // written (the writer stays on the calling thread, where it may talk to
   // the user): the text is never whole in memory, and writing and parsing

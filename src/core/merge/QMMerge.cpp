@@ -9,6 +9,7 @@
 
 #include "QMAdjust.h"
 #include "QMMorph.h"
+#include "ReplacedSurvey.h"
 #include "UnwarpedLayers.h"
 #include "dom/FileLibrary.h"
 #include "dom/XMLDocLibrary.h"
@@ -24,6 +25,13 @@ struct TLoadingFlag {
   explicit TLoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
   ~TLoadingFlag() { flag_ = false; }
   bool& flag_;
+};
+
+// A drawing read again whole: what its first read told is not told twice.
+class TWarnedUserInterface : public TForwardingUserInterface {
+public:
+  using TForwardingUserInterface::TForwardingUserInterface;
+  void Warning(std::string_view) override {}
 };
 
 }  // namespace
@@ -42,7 +50,7 @@ void CountVectors(const TXMLDocument& document, int& count) {
 }
 
 void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVGInfo& info, int generator,
-                     TMergeServices& services) {
+                     TMergeServices& services, TTargetRead read) {
   merge.DotsPerInch = GeneratorDotsPerInch(generator);
   services.Log.LogText("Loading: " + std::filesystem::path(fileName).filename().string() + "\r\n" +
                        std::string(36, '=') + "\r\n\r\n");
@@ -52,8 +60,11 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   progress.DisplayStatus2("Validating", clLime);
   merge.TargetFilename = fileName;
   merge.TargetLoaded = false;
+  merge.SurveyReleased = false;
   TLoadServices load{services.Validation, services.Log, services.UI};
-  LoadValidateFile(fileName, merge.TargetDoc, info, load);
+  std::optional<TLeaveOut> leaveOut;
+  if (read == TTargetRead::ForMerge) leaveOut = ReplacedSurveyToLeaveOut(merge.WarpLayers);
+  LoadValidateFile(fileName, merge.TargetDoc, info, load, leaveOut ? &*leaveOut : nullptr);
   progress.SetProgress(10);
   progress.DisplayStatus2("Loading", clLime);
   merge.TargetLoaded = true;
@@ -63,6 +74,14 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   FixLayerNames(
       merge.TargetDoc, [&](int step, const std::string& text) { progress.AdvanceProgress(step, text); },
       info.AddInkscape, info.AddIllustrator, services.Log);
+  if (leaveOut) {
+    if (ReleaseReplacedSurvey(merge.TargetDoc, &*leaveOut) == TRelease::ReadAgain) {
+      TWarnedUserInterface warned(services.UI);
+      TMergeServices again{warned, services.Log, services.Validation, services.Factors};
+      return LoadMergeTarget(merge, fileName, info, generator, again, TTargetRead::Whole);
+    }
+    merge.SurveyReleased = true;
+  }
   progress.SetProgress(80);
   progress.DisplayStatus2("Count Vectors", clLime);
   CountVectors(merge.TargetDoc, merge.TargetShotCount);

@@ -24,6 +24,10 @@ struct TMergeState {
   std::string TargetFilename;
   bool TargetLoaded = false;
   bool MergeMorph = false;  // the last merge changed TargetDoc; compare and match reload it first
+  // ReleaseReplacedSurvey has run on TargetDoc: at its read for a merge
+  // alone (the drawing's reference data and shots are still its file's), or
+  // by the merge.
+  bool SurveyReleased = false;
   bool SourceLoading = false;
   int TargetShotCount = 0, SourceShotCount = 0;
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
@@ -47,9 +51,13 @@ struct TMergeServices {
 double GeneratorDotsPerInch(int generator);
 
 // Reads a target: checked, prepared, parsed, its layer ids repaired, its
-// shots counted. Throws with the reason (the file name stays set).
+// shots counted. Throws with the reason (the file name stays set). Read for
+// a merge alone, the survey elements the merge replaces are not built (or
+// freed, where the read cannot leave them out): the drawing is then whole
+// in its reference data, shots and artwork only.
+enum class TTargetRead { Whole, ForMerge };
 void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVGInfo& info, int generator,
-                     TMergeServices& services);
+                     TMergeServices& services, TTargetRead read = TTargetRead::Whole);
 // Exports the current survey (through exportSurvey, on the calling thread)
 // into SourceDoc, parsed on another thread as it is written.
 void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)>& exportSurvey);

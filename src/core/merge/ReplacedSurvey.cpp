@@ -8,6 +8,7 @@
 #include "QMResources.h"
 #include "UnwarpedLayers.h"
 #include "dom/XMLDocLibrary.h"
+#include "repair/QMNormalize.h"
 
 namespace {
 
@@ -33,20 +34,41 @@ std::unordered_set<std::string> NamedOutside(const TXMLDocument& drawing, const 
   return named;
 }
 
+// Whether node lies in what is freed of layer: in one of its children that is no layer.
+bool FreedWith(TXMLNode node, TXMLNode layer) {
+  for (TXMLNode up = node; up && up.Parent(); up = up.Parent())
+    if (up.Parent() == layer) return !IsLayer(up);
+  return false;
+}
+
 }  // namespace
 
-bool ReleaseReplacedSurvey(TXMLDocument& drawing) {
+TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut) {
+  if (leftOut && leftOut->Unsure) return TRelease::ReadAgain;
   const TLayerNodes found(drawing, {std::begin(ReleasedLayers), std::end(ReleasedLayers)});
   std::vector<TXMLNode> layers;
-  for (std::string_view id : ReleasedLayers)
-    if (TXMLNode layer = found.Find(id)) layers.push_back(layer);
-  if (layers.empty()) return false;
+  for (std::size_t i = 0; i < std::size(ReleasedLayers); ++i) {
+    const TXMLNode layer = found.Find(ReleasedLayers[i]);
+    // The read left out the content of another than the search finds (one renamed since).
+    if (leftOut && leftOut->Layers[i] && leftOut->Layers[i] != layer) return TRelease::ReadAgain;
+    if (layer) layers.push_back(layer);
+  }
+  // One inside what another frees goes with it.
+  std::erase_if(layers, [&](TXMLNode layer) {
+    return std::any_of(layers.begin(), layers.end(), [&](TXMLNode other) { return FreedWith(layer, other); });
+  });
+  if (layers.empty()) return TRelease::Kept;
+  const bool leftOutAny = leftOut && leftOut->Nodes > 0;
   const std::unordered_set<std::string> named = NamedOutside(drawing, layers);
+  if (leftOut)
+    for (const std::string& id : named)
+      if (leftOut->MayHaveHeld(id)) return TRelease::ReadAgain;
   if (!named.empty())
     for (TXMLNode layer : layers)
       for (TXMLNode node = NextNodeWithin(layer, layer); node; node = NextNodeWithin(node, layer))
-        if (node.Type() == ntElement && named.count(node.Attribute("id"))) return false;
-  bool freed = false;
+        if (node.Type() == ntElement && named.count(node.Attribute("id")))
+          return leftOutAny ? TRelease::ReadAgain : TRelease::Kept;
+  bool freed = leftOutAny;
   for (TXMLNode layer : layers)
     for (TXMLNode child = layer.FirstChild(); child;) {
       const TXMLNode next = child.NextSibling();
@@ -56,5 +78,31 @@ bool ReleaseReplacedSurvey(TXMLDocument& drawing) {
       }
       child = next;
     }
-  return freed;
+  return freed ? TRelease::Freed : TRelease::Kept;
+}
+
+TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds) {
+  TLeaveOut leaveOut;
+  leaveOut.LayerIds.assign(std::begin(ReleasedLayers), std::end(ReleasedLayers));
+  leaveOut.Judge = [&searchedIds](std::string_view localName, int depth,
+                                  std::span<const TLeaveOut::TAttribute> attributes) {
+    using TVerdict = TLeaveOut::TVerdict;
+    if (localName != "g") return TVerdict::Leave;
+    std::string_view id, groupMode, illustratorLayer;
+    for (const TLeaveOut::TAttribute& attribute : attributes) {
+      if (attribute.Prefix.empty() && attribute.Name == "id") id = attribute.Value;
+      if (attribute.Prefix == "inkscape" && attribute.Name == "groupmode") groupMode = attribute.Value;
+      if (attribute.Prefix == "i" && attribute.Name == "layer") illustratorLayer = attribute.Value;
+    }
+    // As IsLayer tells, where no reference hides the value.
+    if (groupMode.find('&') != std::string_view::npos || illustratorLayer.find('&') != std::string_view::npos)
+      return TVerdict::Unsure;
+    if (depth == 1 && (groupMode == "layer" || illustratorLayer == "yes")) return TVerdict::Keep;
+    // Layers are searched for by id, renamed ones ("w2d_Markers_1_") too.
+    for (const TRepairLayer& layer : RepairLayers())
+      if (id.starts_with(layer.Id)) return TVerdict::Unsure;
+    if (std::find(searchedIds.begin(), searchedIds.end(), id) != searchedIds.end()) return TVerdict::Unsure;
+    return TVerdict::Leave;
+  };
+  return leaveOut;
 }

@@ -1,14 +1,30 @@
 #pragma once
 // Before the new survey is read for a merge, the drawing's survey elements
 // that the merge replaces anyway are freed: a large cave's survey would be
-// in memory twice, the drawing's old and the export's new.
+// in memory twice, the drawing's old and the export's new. A drawing read
+// for a merge alone need not build them at all.
+
+#include <string>
+#include <vector>
 
 #include "dom/XMLDom.h"
+
+enum class TRelease {
+  Kept,       // nothing to free, or something else in the drawing names an element there
+  Freed,      // the drawing in memory is no longer its file's
+  ReadAgain,  // the read left out what is to be kept: read the drawing again whole
+};
 
 // Frees the elements of the drawing's markers, passage walls, LRUDs and
 // labels layers. Kept: the shots (the drawing's graph is read from them),
 // the reference data, layers inside those layers, and all of it when
 // anything else in the drawing names an element in them (a clone of a
-// marker, a connector to it). True when anything was freed: the drawing in
-// memory is then no longer its file's.
-bool ReleaseReplacedSurvey(TXMLDocument& drawing);
+// marker, a connector to it). With leftOut, the drawing was read leaving
+// out what ReplacedSurveyToLeaveOut() names: Freed when that was just what
+// is freed here, ReadAgain when it was more or the read was unsure.
+TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut = nullptr);
+// What a read may leave out for the release: the content of those layers
+// but their layers. A group there with an id that later steps search the
+// drawing for (the export's layers, searchedIds) makes it unsure; the
+// list is held by reference.
+TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds);

@@ -221,7 +221,8 @@ std::string ValidateXML(const std::string& fileName, const TSVGInfo& info, TLoad
   return PrepareText(file.Bytes(), info, services.Log).ApplyTo(file.Bytes());
 }
 
-void LoadValidateFile(const std::string& fileName, TXMLDocument& doc, const TSVGInfo& info, TLoadServices& services) {
+void LoadValidateFile(const std::string& fileName, TXMLDocument& doc, const TSVGInfo& info, TLoadServices& services,
+                      TLeaveOut* leaveOut) {
   services.Log.LogText("Validating File\r\n" + Hyphens + "\r\n");
   const TMappedFile file(fileName);
   const std::string_view bytes = file.Bytes();
@@ -238,7 +239,7 @@ void LoadValidateFile(const std::string& fileName, TXMLDocument& doc, const TSVG
           services.UI.ProcessEvents();  // a large drawing takes seconds
           return reader.Read(buffer, length);
         },
-        fileName);
+        fileName, nullptr, leaveOut);
   } catch (...) {
     failure = std::current_exception();
   }

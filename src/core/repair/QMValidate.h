@@ -75,8 +75,10 @@ TTextEdits PrepareText(std::string_view text, const TSVGInfo& info, TProcessLog&
 std::string ValidateXML(const std::string& fileName, const TSVGInfo& info, TLoadServices& services);
 // The same load, parsed into doc without copying the file (the check runs
 // beside the parse; its warning comes when both are done); "Empty SVG File"
-// when nothing is in it, the parser's error when it does not parse.
-void LoadValidateFile(const std::string& fileName, TXMLDocument& doc, const TSVGInfo& info, TLoadServices& services);
+// when nothing is in it, the parser's error when it does not parse. The
+// parse leaves out what leaveOut names.
+void LoadValidateFile(const std::string& fileName, TXMLDocument& doc, const TSVGInfo& info, TLoadServices& services,
+                      TLeaveOut* leaveOut = nullptr);
 
 // The three editor namespace declarations the load path gives the root.
 constexpr std::string_view InkscapeNamespaceURI = "http://www.inkscape.org/namespaces/inkscape";
