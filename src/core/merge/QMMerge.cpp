@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "QMAdjust.h"
@@ -104,8 +105,19 @@ bool LoadGraphs(TMergeState& merge) {
   merge.BaseShotIds.clear();
   merge.MorphShotIds.clear();
   merge.BaseSplays.clear();
-  GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays);
-  GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
+  // The two documents are read side by side.
+  std::exception_ptr failure;
+  {
+    std::jthread target([&] {
+      try {
+        GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays);
+  }
+  if (failure) std::rethrow_exception(failure);
   CopyCommonLines(merge.Lines, merge.BaseGraph, merge.MorphGraph);
   // What did not pair, by station pair: a shot drawn twice is no new shot.
   TMergeReport& report = merge.Report;
@@ -286,7 +298,7 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
                        TProgressDisplay& progress) {
   progress.SetProgressDelta(static_cast<int>(std::size(CopiedLayers)) + 1);  // and the definitions
-  TLayerIndex index(target);
+  TLayerIndex index = IndexRepairLayers(target);
   ReplaceMissingLayers(target, index, info.AddInkscape, info.AddIllustrator, info, units);
   CopyFrameParameters(source, target);
   std::vector<std::string_view> ids;
