@@ -164,6 +164,13 @@ std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_vie
   return found;
 }
 
+void XMLVisitElements(const TXMLDocument& document, std::string_view localName,
+                      const std::function<void(TXMLNode element)>& visit) {
+  xmlNodePtr first = document.DocumentNode().Raw();
+  for (xmlNodePtr node = first; node; node = NextInOrder(node, first ? first->parent : nullptr, true))
+    if (node->type == XML_ELEMENT_NODE && NameIs(node->name, localName)) visit(TXMLNode(node));
+}
+
 TLayerNodes::TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids)
     : document_(&document), ids_(std::move(ids)) {
   std::erase(ids_, std::string_view());

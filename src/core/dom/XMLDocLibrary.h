@@ -46,6 +46,9 @@ TXMLNode XMLFindNode(const TXMLDocument& document, std::string_view tag, std::st
 // for them all, which stops once every value is found.
 std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_view tag, std::string_view attributeName,
                                    std::span<const std::string_view> values);
+// Calls back with every element of that local name, in document order.
+void XMLVisitElements(const TXMLDocument& document, std::string_view localName,
+                      const std::function<void(TXMLNode element)>& visit);
 // The layers ("g" elements by id) of a document, those listed found in one
 // walk: each search of a large drawing crosses all its shots. The ids are
 // held as views. A layer not listed is searched when asked for.

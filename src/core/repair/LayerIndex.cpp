@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "dom/XMLDocLibrary.h"
+
 namespace {
 
 constexpr std::size_t NoRank = std::numeric_limits<std::size_t>::max();
@@ -13,77 +15,78 @@ std::string_view SuffixedBase(std::string_view id) {
   return id.substr(0, id.size() - 3);
 }
 
-}  // namespace
-
-TLayerIndex::TLayerIndex(const TXMLDocument& doc) {
-  std::size_t rank = 0;
-  std::vector<std::size_t> open;  // entries whose subtree is being walked
-  // Every node counts for the ranks, so that a subtree is a range of them.
-  auto walk = [&](auto&& self, TXMLNode node) -> void {
-    for (; node; node = node.NextSibling()) {
-      const std::size_t mine = rank++;
-      std::size_t entry = NoRank;
-      if (node.Type() == ntElement && node.LocalNameIs("g")) {
-        std::string id = node.Attribute("id");
-        entry = entries_.size();
-        entries_.push_back({node, mine, mine});
-        entryOf_.emplace(node.Raw(), entry);
-        if (std::string_view base = SuffixedBase(id); !base.empty()) bySuffixed_[std::string(base)].push_back(entry);
-        byId_[std::move(id)].push_back(entry);
-      }
-      self(self, node.FirstChild());
-      if (entry != NoRank) entries_[entry].End = rank - 1;
-    }
-  };
-  walk(walk, doc.DocumentNode());
+// Whether node lies inside scope.
+bool Within(TXMLNode node, TXMLNode scope) {
+  for (TXMLNode up = node.Parent(); up; up = up.Parent())
+    if (up == scope) return true;
+  return false;
 }
 
-TXMLNode TLayerIndex::First(const std::vector<std::size_t>* list, TXMLNode scope) const {
-  if (!list) return {};
-  if (!scope) return list->empty() ? TXMLNode() : entries_[list->front()].Node;
-  auto found = entryOf_.find(scope.Raw());
-  // A scope that is no layer is the root element: all of the drawing.
-  if (found == entryOf_.end()) return First(list, {});
-  const TEntry& within = entries_[found->second];
-  for (std::size_t entry : *list)
-    if (entries_[entry].Rank > within.Rank && entries_[entry].Rank <= within.End) return entries_[entry].Node;
+}  // namespace
+
+TLayerIndex::TLayerIndex(const TXMLDocument& doc, std::vector<std::string_view> ids)
+    : doc_(&doc), ids_(std::move(ids)), listed_(ids_.size()) {
+  XMLVisitElements(doc, "g", [&](TXMLNode group) {
+    const std::string id = group.Attribute("id");
+    TListed* exact = Listed(id);
+    TListed* suffixed = Listed(SuffixedBase(id));
+    if (!exact && !suffixed) return;
+    const std::size_t entry = entries_.size();
+    entries_.push_back({group, entry});
+    if (exact) exact->ById.push_back(entry);
+    if (suffixed) suffixed->BySuffixed.push_back(entry);
+  });
+}
+
+TLayerIndex::TListed* TLayerIndex::Listed(std::string_view id) {
+  if (id.empty()) return nullptr;
+  const auto at = std::find(ids_.begin(), ids_.end(), id);
+  return at == ids_.end() ? nullptr : &listed_[static_cast<std::size_t>(at - ids_.begin())];
+}
+
+const TLayerIndex::TListed* TLayerIndex::Listed(std::string_view id) const {
+  return const_cast<TLayerIndex*>(this)->Listed(id);
+}
+
+TXMLNode TLayerIndex::First(const std::vector<std::size_t>& entries, TXMLNode scope) const {
+  // A scope that is no layer of the index is the root element: all of the drawing.
+  const bool scoped = scope && std::any_of(entries_.begin(), entries_.end(), [&](const TEntry& e) { return e.Node == scope; });
+  for (std::size_t entry : entries)
+    if (!scoped || (entries_[entry].Rank != NoRank && Within(entries_[entry].Node, scope))) return entries_[entry].Node;
   return {};
 }
 
 TXMLNode TLayerIndex::Find(std::string_view id, TXMLNode scope) const {
-  auto found = byId_.find(std::string(id));
-  return First(found == byId_.end() ? nullptr : &found->second, scope);
+  if (const TListed* listed = Listed(id)) return First(listed->ById, scope);
+  return scope ? XMLFindNode(scope.FirstChild(), "g", "id", id) : XMLFindNode(*doc_, "g", "id", id);
 }
 
 TXMLNode TLayerIndex::FindSuffixed(std::string_view layerId, TXMLNode scope) const {
-  auto found = bySuffixed_.find(std::string(layerId));
-  return First(found == bySuffixed_.end() ? nullptr : &found->second, scope);
+  const TListed* listed = Listed(layerId);
+  return listed ? First(listed->BySuffixed, scope) : TXMLNode();
 }
 
-void TLayerIndex::InsertInOrder(std::vector<std::size_t>& list, std::size_t entry, const std::vector<TEntry>& entries) {
+void TLayerIndex::InsertInOrder(std::vector<std::size_t>& list, std::size_t entry) const {
   list.insert(std::upper_bound(list.begin(), list.end(), entry,
-                               [&](std::size_t a, std::size_t b) { return entries[a].Rank < entries[b].Rank; }),
+                               [&](std::size_t a, std::size_t b) { return entries_[a].Rank < entries_[b].Rank; }),
               entry);
 }
 
 void TLayerIndex::Renamed(TXMLNode layer, const std::string& oldId, const std::string& newId) {
-  auto found = entryOf_.find(layer.Raw());
-  if (found == entryOf_.end()) return;
-  const std::size_t entry = found->second;
-  auto forget = [&](auto& map, const std::string& key) {
-    if (auto list = map.find(key); list != map.end()) std::erase(list->second, entry);
-  };
-  forget(byId_, oldId);
-  if (std::string_view base = SuffixedBase(oldId); !base.empty()) forget(bySuffixed_, std::string(base));
-  InsertInOrder(byId_[newId], entry, entries_);
-  if (std::string_view base = SuffixedBase(newId); !base.empty()) InsertInOrder(bySuffixed_[std::string(base)], entry, entries_);
+  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const TEntry& e) { return e.Node == layer; });
+  if (found == entries_.end()) return;
+  const std::size_t entry = static_cast<std::size_t>(found - entries_.begin());
+  if (TListed* old = Listed(oldId)) std::erase(old->ById, entry);
+  if (TListed* old = Listed(SuffixedBase(oldId))) std::erase(old->BySuffixed, entry);
+  if (TListed* renamed = Listed(newId)) InsertInOrder(renamed->ById, entry);
+  if (TListed* renamed = Listed(SuffixedBase(newId))) InsertInOrder(renamed->BySuffixed, entry);
 }
 
 void TLayerIndex::Added(TXMLNode layer, const std::string& id) {
   // A new layer has no rank: whole-document searches find it (after the
   // layers that were there), scoped searches do not.
-  const std::size_t entry = entries_.size();
-  entries_.push_back({layer, NoRank, NoRank});
-  entryOf_.emplace(layer.Raw(), entry);
-  byId_[id].push_back(entry);
+  TListed* listed = Listed(id);
+  if (!listed) return;
+  listed->ById.push_back(entries_.size());
+  entries_.push_back({layer, NoRank});
 }

@@ -121,6 +121,12 @@ void RemoveMarks(TXMLNode node, bool inkscape, bool illustrator) {
 
 std::span<const TRepairLayer> RepairLayers() { return Layers; }
 
+TLayerIndex IndexRepairLayers(const TXMLDocument& doc) {
+  std::vector<std::string_view> ids;
+  for (const TRepairLayer& layer : Layers) ids.push_back(layer.Id);
+  return TLayerIndex(doc, std::move(ids));
+}
+
 std::size_t FindSVGStartTag(std::string_view text, std::size_t from, std::size_t* nameEnd) {
   // The name is searched for, not every tag read: a drawing has few.
   for (std::size_t name = Find(text, "svg", from); name != std::string_view::npos; name = Find(text, "svg", name + 1)) {
@@ -208,7 +214,7 @@ void FixLayerNames(TXMLDocument& doc, const TRepairProgress& progress, bool inks
     XMLDeleteAttribute(root, "xmlns:i");
     XMLDeleteAttribute(root, "i:pageBounds");
   }
-  TLayerIndex index(doc);
+  TLayerIndex index = IndexRepairLayers(doc);
   int repaired = 0;
   std::string report;
   for (const TRepairLayer& layer : Layers) {
@@ -224,7 +230,7 @@ void FixLayerNames(TXMLDocument& doc, const TRepairProgress& progress, bool inks
 
 void ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator, const TSVGInfo& info,
                           const TLengthUnits& units) {
-  TLayerIndex index(doc);
+  TLayerIndex index = IndexRepairLayers(doc);
   ReplaceMissingLayers(doc, index, inkscape, illustrator, info, units);
 }
 

@@ -29,6 +29,8 @@ struct TRepairLayer {
 };
 // In the order both repairs visit them: from the topmost layer down.
 std::span<const TRepairLayer> RepairLayers();
+// An index of the drawing's layers by those ids.
+TLayerIndex IndexRepairLayers(const TXMLDocument& doc);
 
 // ---- text repairs
 
