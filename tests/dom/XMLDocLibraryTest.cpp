@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
 
+#include <libxml/xmlsave.h>
+
 #include "dom/SVGScanners.h"
+#include "dom/WriteInParts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -359,3 +363,43 @@ TEST(SVGScanners, ReadAndWriteNodePositions) {
 }
 
 }  // namespace
+
+// A large document is written in two runs side by side: what they put
+// together is what libxml2 writes whole, byte for byte, in either encoding,
+// with comments, entities and texts among the layers. A root with text
+// among its children (Illustrator's, under xml:space="preserve") is not split.
+TEST(XMLWriting, InTwoRunsAsLibxml2WritesTheWhole) {
+  std::vector<std::pair<std::string, bool>> texts = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY V_s \"stroke:red\">]>\n"
+       "<!--made by hand--><svg xmlns=\"http://www.w3.org/2000/svg\"><!--first--><g id=\"a\" style=\"&V_s;\">"
+       "<text>Gr\xE9vy <tspan>caf\xE9</tspan></text></g><?pi data?><g id=\"b\" title=\"\xE9t\xE9 &lt;&quot;\"/></svg>",
+       true},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g title=\"\xC3\xA9t\xC3\xA9\"><path d=\"M0,0\"/></g><g/></svg>", true},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", false},
+  };
+  for (const auto& [name, split] : {std::pair{"inkscape/blue-spring-inkscape.svg", true},
+                                    std::pair{"inkscape/dowprov-export.svg", true},
+                                    std::pair{"golden/profile.svg", true},
+                                    std::pair{"illustrator/golden-illustrator.svg", false}})
+    texts.emplace_back(ReadBytes(std::string(QUILLMAP_TEST_DATA_DIR) + "/" + name), split);
+  for (const auto& [text, split] : texts) {
+    TXMLDocument doc;
+    doc.Parse(text, "test.svg");
+    const std::string encoding = doc.Encoding();
+    std::string whole;
+    xmlSaveCtxtPtr save = xmlSaveToIO(
+        [](void* to, const char* bytes, int length) {
+          static_cast<std::string*>(to)->append(bytes, static_cast<std::size_t>(length));
+          return length;
+        },
+        nullptr, &whole, encoding.c_str(), XML_SAVE_FORMAT);
+    xmlSaveDoc(save, doc.Raw());
+    xmlSaveClose(save);
+    for (const std::size_t twoThreads : {std::size_t{0}, TwoThreadNodes}) {
+      std::ostringstream parts;
+      EXPECT_EQ(WriteRootInParts(doc.Raw(), encoding, parts, twoThreads), split) << text.substr(0, 200);
+      if (split) EXPECT_EQ(parts.str(), whole) << text.substr(0, 200);
+      else EXPECT_TRUE(parts.str().empty());
+    }
+  }
+}

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "LeaveOut.h"
+#include "WriteInParts.h"
 #include "XMLMemory.h"
 #include "support/SafeFile.h"
 
@@ -892,6 +893,17 @@ void TXMLDocument::WriteTo(std::ostream& out) const {
   if (!doc_) return;
   DeclareDetachedInUse(doc_);
   const std::string encoding = Encoding();
+  const std::vector<xmlNodePtr> unindented = KeepTextsUnindented(doc_);
+  struct TUnindentedTaken {
+    const std::vector<xmlNodePtr>& Texts;
+    ~TUnindentedTaken() {
+      for (xmlNodePtr empty : Texts) {
+        xmlUnlinkNode(empty);
+        xmlFreeNode(empty);
+      }
+    }
+  } taken{unindented};
+  if (WriteRootInParts(doc_, encoding, out)) return;
   xmlSaveCtxtPtr save = xmlSaveToIO(
       [](void* stream, const char* buffer, int length) {
         static_cast<std::ostream*>(stream)->write(buffer, length);
@@ -899,13 +911,8 @@ void TXMLDocument::WriteTo(std::ostream& out) const {
       },
       nullptr, &out, encoding.c_str(), XML_SAVE_FORMAT);
   if (!save) throw std::runtime_error("Cannot write a document in the encoding " + encoding);
-  const std::vector<xmlNodePtr> unindented = KeepTextsUnindented(doc_);
   xmlSaveDoc(save, doc_);
   xmlSaveClose(save);
-  for (xmlNodePtr empty : unindented) {
-    xmlUnlinkNode(empty);
-    xmlFreeNode(empty);
-  }
 }
 
 std::string TXMLDocument::Serialize() const {
