@@ -221,13 +221,15 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     // memory is then no longer its file's, and the next comparison reads it again.
     if (!Merge.SurveyReleased && ReleaseReplacedSurvey(Merge.TargetDoc) == TRelease::Freed) Merge.MergeMorph = true;
     Merge.SurveyReleased = true;
-    LoadMergeSource();
+    // The drawing's graph is read meanwhile: the export leaves a core idle
+    // while it waits for the parse of what it wrote.
+    WhileReadingDrawingGraph(Merge, [this] { LoadMergeSource(); });
     phase.reset();
     phase.emplace(progress, 30, 68);
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};
-    if (!DoMorph(Merge, factors, progress, ui_)) return TMergeResult::NotMerged;
+    if (!DoMorph(Merge, factors, progress, ui_, TDrawingGraph::AlreadyRead)) return TMergeResult::NotMerged;
     phase.reset();
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);

@@ -99,25 +99,30 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)
   CountVectors(merge.SourceDoc, merge.SourceShotCount);
 }
 
-bool LoadGraphs(TMergeState& merge) {
-  merge.BaseGraph.Clear();
+void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& work) {
   merge.MorphGraph.Clear();
-  merge.BaseShotIds.clear();
   merge.MorphShotIds.clear();
-  merge.BaseSplays.clear();
-  // The two documents are read side by side.
   std::exception_ptr failure;
   {
-    std::jthread target([&] {
+    std::jthread drawing([&] {
       try {
         GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays);
+    work();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing) {
+  merge.BaseGraph.Clear();
+  merge.BaseShotIds.clear();
+  merge.BaseSplays.clear();
+  const auto readSource = [&] { GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays); };
+  if (drawing == TDrawingGraph::Read) WhileReadingDrawingGraph(merge, readSource);
+  else readSource();
   CopyCommonLines(merge.Lines, merge.BaseGraph, merge.MorphGraph);
   // What did not pair, by station pair: a shot drawn twice is no new shot.
   TMergeReport& report = merge.Report;
@@ -143,8 +148,9 @@ bool LoadGraphs(TMergeState& merge) {
   return merge.Lines.Size() > 0;
 }
 
-bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui) {
-  if (!LoadGraphs(merge)) {
+bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,
+             TDrawingGraph drawing) {
+  if (!LoadGraphs(merge, drawing)) {
     // The layer may be there with no shot the survey has.
     ui.Error(XMLFindNode(merge.TargetDoc, "g", "id", "w2d_Vectors")
                  ? "No shot of the drawing is in the survey: nothing to morph by.\r\nUnable to Morph or Merge."

@@ -64,14 +64,19 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)
 // The shot elements (path, line) right inside the w2d_Vectors layer; the
 // count unchanged without such a layer.
 void CountVectors(const TXMLDocument& document, int& count);
-// Both graphs and the line pairs; true when a pair was found. Fills the
-// report's pairs and the shots without a partner.
-bool LoadGraphs(TMergeState& merge);
+// The drawing's survey graph (MorphGraph, MorphShotIds) read from TargetDoc
+// on another thread while work runs on this one (TargetDoc is only read).
+void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& work);
+// Both graphs (the drawing's unless already read) and the line pairs; true
+// when a pair was found. Fills the report's pairs and the shots without a partner.
+enum class TDrawingGraph { Read, AlreadyRead };
+bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing = TDrawingGraph::Read);
 // The morph of the target's drawing layers (and of WarpLayers) and the
 // adjustment of its symbol layers; the layers left as drawn go into the
 // report. False (and the error shown) when no shot pairs; throws when a
 // layer to warp is not in the drawing.
-bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui);
+bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,
+             TDrawingGraph drawing = TDrawingGraph::Read);
 
 // The merge steps proper: missing layers recreated, the page, the survey
 // layers, definitions and entities taken from the source. The survey layers'
