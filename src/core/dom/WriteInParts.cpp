@@ -16,8 +16,9 @@
 
 namespace {
 
-// Where the root's children go in the document written without them.
-constexpr std::string_view Placeholder = "<!--quillmap-root-children-->";
+// Where the root's children go in the document written without them: a
+// comment of this text, found once in what is written.
+constexpr char PlaceholderText[] = "quillmap-root-children";
 
 bool MarkupAsIs(std::string encoding) {
   for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,7 +50,7 @@ class TChildrenAside {
 public:
   explicit TChildrenAside(xmlNodePtr root)
       : root_(root), first_(root->children), last_(root->last),
-        placeholder_(xmlNewDocComment(root->doc, BAD_CAST "quillmap-root-children")) {
+        placeholder_(xmlNewDocComment(root->doc, BAD_CAST PlaceholderText)) {
     if (!placeholder_) throw std::bad_alloc();
     root_->children = root_->last = nullptr;
     xmlAddChild(root_, placeholder_);
@@ -132,11 +133,12 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
     const TChildrenAside aside(root);
     frame = WrittenWhole(doc, encoding);
   }
-  const std::size_t mark = frame.find(Placeholder);
-  if (mark == std::string::npos) return false;
+  const std::string placeholder = std::string("<!--") + PlaceholderText + "-->";
+  const std::size_t mark = frame.find(placeholder);
+  if (mark == std::string::npos || frame.find(placeholder, mark + 1) != std::string::npos) return false;
   const std::size_t line = frame.rfind('\n', mark) + 1;  // npos + 1: the first line
   const std::string_view indent = std::string_view(frame).substr(line, mark - line);
-  const std::size_t tail = mark + Placeholder.size() + 1;
+  const std::size_t tail = mark + placeholder.size() + 1;
   if (indent.find_first_not_of(' ') != std::string_view::npos || tail > frame.size() || frame[tail - 1] != '\n')
     return false;
 
