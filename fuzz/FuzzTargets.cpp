@@ -130,7 +130,7 @@ void FuzzPlotFile(std::string_view bytes) {
   if (!app.LoadPlotFile(ScratchFile()).Loaded) return;
   app.Settings.Set(TSetting::Yaw, (choice >> 3) * 11.25);
   TSVGInfo info = app.SVGInfo();
-  TExportSources sources{app.DrawingSources(), "fuzz", [](const std::string&) {}};
+  TExportSources sources{app.DrawingSources(), "fuzz", [](const std::string&) {}, {}};
   TProgressDisplay progress(ui);
   TNullBuffer discard;
   std::ostream out(&discard);
@@ -264,7 +264,7 @@ void FuzzSettingsFile(std::string_view bytes) {
   std::ostringstream svg;
   TSilentUserInterface quiet;
   TProgressDisplay progress(quiet);
-  TExportSources sources{app.DrawingSources(), "fuzz", [](const std::string&) {}};
+  TExportSources sources{app.DrawingSources(), "fuzz", [](const std::string&) {}, {}};
   WriteSVGToStream(svg, app.SVGInfo(), sources, progress);
   ExpectFiniteText(svg.str());
   ExpectReadsBack(svg.str());

@@ -350,6 +350,39 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   }
 }
 
+// The new survey's graph is read from the shots as the export writes them:
+// the same as the parse of the export reads, names that the writing
+// escapes (and 8-bit ones) included, splays told apart.
+TEST(WholeMerge, TakesTheNewSurveysGraphAsTheExportWritesIt) {
+  TRecordingUserInterface ui;
+  TAppContext app(ui);
+  ASSERT_TRUE(app.LoadPlotFile(WriteScratchFile("escaped-names.plt",
+                                                Lines({"SCave", "NA", "M 0 0 0 SA&1", "D 0 100 0 SB<2", "D 50 100 10 SC\"3",
+                                                       "D 60 120 10 SD'4", "D 80 120 12 SE>5_x", "D 90 130 12 SG\xE9" "7",
+                                                       "D 95 140 12 SH8 P 1 1 1 1 I 5 FS", "X 0 0 0 0 0 0"})))
+                  .Loaded);
+  app.LoadMergeSource();
+  TSurveyGraph parsed;
+  std::vector<std::string> ids;
+  std::vector<char> splays;
+  GetSurveyGraph(app.Merge.SourceDoc, parsed, &ids, &splays);
+  const TSurveyGraph& written = app.Merge.BaseGraph;
+  EXPECT_EQ(app.Merge.BaseShotIds, ids);
+  EXPECT_EQ(app.Merge.BaseSplays, splays);
+  EXPECT_EQ(std::count(splays.begin(), splays.end(), 1), 1);
+  ASSERT_EQ(written.EdgeCount(), parsed.EdgeCount());
+  ASSERT_EQ(written.EdgeCount(), 6);
+  for (int edge = 0; edge < parsed.EdgeCount(); ++edge) {
+    T3DVector p1, p2, w1, w2;
+    parsed.GetEdgePoints(edge, p1, p2);
+    written.GetEdgePoints(edge, w1, w2);
+    EXPECT_EQ(std::pair(w1, w2), std::pair(p1, p2)) << ids[static_cast<std::size_t>(edge)];
+    const TEdge a = parsed.Edges.GetEdge(edge), b = written.Edges.GetEdge(edge);
+    EXPECT_EQ(written.VertexName(b.Inx1) + " " + written.VertexName(b.Inx2),
+              parsed.VertexName(a.Inx1) + " " + parsed.VertexName(a.Inx2));
+  }
+}
+
 // The document's elements in order: their names and ids.
 std::vector<std::string> Structure(const TXMLDocument& doc) {
   std::vector<std::string> elements;

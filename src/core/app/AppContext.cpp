@@ -80,7 +80,7 @@ TSVGInfo TAppContext::SVGInfo() {
 
 void TAppContext::ExportSVG(const std::string& fileName) {
   TSVGInfo info = SVGInfo();
-  TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }};
+  TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }, {}};
   WriteSVGToFile(fileName, info, sources, ui_);
 }
 

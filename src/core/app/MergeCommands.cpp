@@ -59,10 +59,13 @@ void TAppContext::LoadMergeTarget(const std::string& fileName, TUserInterface& u
 
 void TAppContext::LoadMergeSource() {
   TSVGInfo info = SVGInfo();
-  TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }};
+  TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }, {}};
   TPaintingOnlyUserInterface quiet(ui_);
   TProgressDisplay progress(quiet);
-  ::LoadMergeSource(Merge, [&](std::ostream& out) { WriteSVGToStream(out, info, sources, progress); });
+  ::LoadMergeSource(Merge, [&](std::ostream& out, const TShotWritten& shotWritten) {
+    sources.ShotWritten = shotWritten;
+    WriteSVGToStream(out, info, sources, progress);
+  });
 }
 
 TRefData TAppContext::GetRefDataFromSVG() {

@@ -11,9 +11,14 @@
 #include "QMProgress.h"
 
 // What an export reads besides its settings record.
+// A shot as the export writes it: its element id (in the plot's 8-bit
+// text), its path data, and whether it is a splay.
+using TShotWritten = std::function<void(std::string_view id, std::string_view pathData, bool splay)>;
+
 struct TExportSources : TDrawingSources {
   std::string GeneratorStamp;  // the version text, a blank, the date and time of the export
   std::function<void(const std::string&)> Log;  // the processing log
+  TShotWritten ShotWritten;                      // told each shot of the w2d_Vectors layer, when set
 };
 
 // The value of the style entity "T_s" of titles, scale and reference text.

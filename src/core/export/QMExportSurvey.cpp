@@ -80,6 +80,7 @@ void WriteAllVectors(TSVGExport& run) {
                      if (splay) xml.PutAttribute("stroke-dasharray", "5,5");
                      xml.PutAttribute("d", d);
                      xml.XMLWriteClosedElementAttrib("path");
+                     if (sources.ShotWritten) sources.ShotWritten(id, d, splay);
                    });
 }
 

@@ -1,6 +1,8 @@
 #include "XMLLibrary.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "support/NumberText.h"
 
@@ -11,19 +13,50 @@ constexpr std::size_t FlushSize = 1 << 20;
 
 }  // namespace
 
+namespace {
+
+// The characters written as references, and their references.
+constexpr std::pair<char, std::string_view> Escapes[] = {
+    {'\n', "&#10;"}, {'\r', "&#13;"}, {'"', "&quot;"}, {'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"},
+};
+
+constexpr std::array<std::string_view, 256> EscapeTable() {
+  std::array<std::string_view, 256> table{};
+  for (const auto& [c, reference] : Escapes) table[static_cast<unsigned char>(c)] = reference;
+  return table;
+}
+
+}  // namespace
+
 void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr std::array<std::string_view, 256> Table = EscapeTable();
   for (char c : text) {
-    switch (c) {
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
+    const std::string_view reference = Table[static_cast<unsigned char>(c)];
+    if (reference.empty()) out += c;
+    else out += reference;
   }
+}
+
+std::string AttributeValueAsRead(std::string_view written) {
+  std::string value;
+  value.reserve(written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const char c = written[i];
+    if (c == '\t') {  // a parser reads each blank of a value as a space
+      value += ' ';
+      continue;
+    }
+    const auto* escape = c != '&' ? std::end(Escapes) : std::find_if(std::begin(Escapes), std::end(Escapes), [&](const auto& e) {
+      return written.substr(i).starts_with(e.second);
+    });
+    if (escape == std::end(Escapes)) {
+      value += c;
+      continue;
+    }
+    value += escape->first;
+    i += escape->second.size() - 1;
+  }
+  return value;
 }
 
 std::string AddEscapeChars(std::string_view text) {

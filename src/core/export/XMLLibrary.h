@@ -13,6 +13,9 @@
 // written as character references.
 std::string AddEscapeChars(std::string_view text);
 void AppendEscaped(std::string& out, std::string_view text);
+// An attribute value written so (or as given, blanks included) as a parser
+// reads it back: the references resolved, a tab read as a space.
+std::string AttributeValueAsRead(std::string_view written);
 
 class TXMLWriter {
 public:

@@ -39,11 +39,23 @@ void StoreGraphShot(TSurveyGraph& graph, std::string_view fromName, std::string_
   graph.AddEdge(fromName, toName, {from.X, from.Y, 0}, {to.X, to.Y, 0});
 }
 
+void TSurveyGraphReader::Shot(std::string_view id, T2DVector from, T2DVector to, bool splay) {
+  ExtractFromToStr(id, fromName_, toName_);
+  StoreGraphShot(graph_, fromName_, toName_, from, to);
+  if (ids_) ids_->emplace_back(id);
+  if (splays_) splays_->push_back(splay);
+}
+
+void TSurveyGraphReader::PathShot(std::string_view id, std::string_view pathData, bool splay) {
+  T2DVector from, to;
+  if (ExtractFromToVector(pathData, from, to)) Shot(id, from, to, splay);
+}
+
 void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vector<std::string>* ids,
                     std::vector<char>* splays) {
   TXMLNode layer = XMLFindNode(document, "g", "id", "w2d_Vectors");
   if (!layer) return;
-  std::string fromName, toName;
+  TSurveyGraphReader reader(graph, ids, splays);
   T2DVector from, to;  // a line that lacks a coordinate keeps the last shot's
   for (TXMLNode shot = layer.FirstChild(); shot; shot = shot.NextSibling()) {
     if (shot.Type() != ntElement) continue;
@@ -57,12 +69,9 @@ void GetSurveyGraph(const TXMLDocument& document, TSurveyGraph& graph, std::vect
       GetNodePosition(shot, "x1", "y1", from);
       GetNodePosition(shot, "x2", "y2", to);
     }
-    ExtractFromToStr(id, fromName, toName);
-    StoreGraphShot(graph, fromName, toName, from, to);
-    if (ids) ids->push_back(id);
-    if (splays)
-      splays->push_back(shot.HasAttribute("stroke-dasharray") ||
-                        shot.Attribute("style").find("stroke-dasharray") != std::string::npos);
+    const bool splay = splays && (shot.HasAttribute("stroke-dasharray") ||
+                                  shot.Attribute("style").find("stroke-dasharray") != std::string::npos);
+    reader.Shot(id, from, to, splay);
   }
 }
 

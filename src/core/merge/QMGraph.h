@@ -15,6 +15,23 @@
 bool ExtractFromToVector(std::string_view pathData, T2DVector& from, T2DVector& to);
 // Adds both stations (first position wins) and the edge from -> to.
 void StoreGraphShot(TSurveyGraph& graph, std::string_view fromName, std::string_view toName, T2DVector from, T2DVector to);
+// A graph read shot by shot, as GetSurveyGraph reads a shot element: ids
+// and splays, when given, as there.
+class TSurveyGraphReader {
+public:
+  TSurveyGraphReader(TSurveyGraph& graph, std::vector<std::string>* ids, std::vector<char>* splays)
+      : graph_(graph), ids_(ids), splays_(splays) {}
+  void Shot(std::string_view id, T2DVector from, T2DVector to, bool splay);
+  // A path's shot; none where its data reads no line.
+  void PathShot(std::string_view id, std::string_view pathData, bool splay);
+
+private:
+  TSurveyGraph& graph_;
+  std::vector<std::string>* ids_;
+  std::vector<char>* splays_;
+  std::string fromName_, toName_;
+};
+
 // Adds every shot element (path or line) of the document's w2d_Vectors
 // layer; ids, when given, receives each edge's element id, and splays
 // whether it is a splay (drawn dashed, as the export draws splays).

@@ -15,6 +15,7 @@
 #include "dom/FileLibrary.h"
 #include "dom/XMLDocLibrary.h"
 #include "export/QMColors.h"
+#include "export/XMLLibrary.h"
 #include "morph/QMTransform.h"
 #include "repair/QMNormalize.h"
 #include "support/SafeFile.h"
@@ -91,22 +92,38 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   progress.DisplayStatus2("", clLime);
 }
 
-void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)>& exportSurvey) {
+void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&, const TShotWritten&)>& exportSurvey) {
   if (merge.SourceLoading) return;
   TLoadingFlag loading(merge.SourceLoading);
-  merge.SourceDoc.ParseWhileWritten(exportSurvey, "the survey's export", &merge.TargetDoc);
+  merge.BaseGraph.Clear();
+  merge.BaseShotIds.clear();
+  merge.BaseSplays.clear();
+  TSurveyGraphReader graph(merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays);
+  const TShotWritten shotWritten = [&](std::string_view id, std::string_view pathData, bool splay) {
+    graph.PathShot(Latin1ToUtf8(AttributeValueAsRead(id)), pathData, splay);  // as the export's parse reads it
+  };
+  merge.SourceDoc.ParseWhileWritten([&](std::ostream& out) { exportSurvey(out, shotWritten); }, "the survey's export",
+                                    &merge.TargetDoc);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
   CountVectors(merge.SourceDoc, merge.SourceShotCount);
 }
 
-void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& work) {
+namespace {
+
+void ReadDrawingGraph(TMergeState& merge) {
   merge.MorphGraph.Clear();
   merge.MorphShotIds.clear();
+  GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
+}
+
+}  // namespace
+
+void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& work) {
   std::exception_ptr failure;
   {
     std::jthread drawing([&] {
       try {
-        GetSurveyGraph(merge.TargetDoc, merge.MorphGraph, &merge.MorphShotIds);
+        ReadDrawingGraph(merge);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -117,12 +134,8 @@ void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& w
 }
 
 bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing) {
-  merge.BaseGraph.Clear();
-  merge.BaseShotIds.clear();
-  merge.BaseSplays.clear();
-  const auto readSource = [&] { GetSurveyGraph(merge.SourceDoc, merge.BaseGraph, &merge.BaseShotIds, &merge.BaseSplays); };
-  if (drawing == TDrawingGraph::Read) WhileReadingDrawingGraph(merge, readSource);
-  else readSource();
+  if (merge.SourceLoading) return false;  // the new survey's graph is not whole yet
+  if (drawing == TDrawingGraph::Read) ReadDrawingGraph(merge);
   CopyCommonLines(merge.Lines, merge.BaseGraph, merge.MorphGraph);
   // What did not pair, by station pair: a shot drawn twice is no new shot.
   TMergeReport& report = merge.Report;

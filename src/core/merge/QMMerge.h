@@ -13,6 +13,7 @@
 #include "MergeReport.h"
 #include "QMGraph.h"
 #include "dom/XMLDom.h"
+#include "export/QMExport.h"
 #include "export/QMProgress.h"
 #include "morph/MorphLibrary.h"
 #include "repair/QMLibrary.h"
@@ -59,16 +60,20 @@ enum class TTargetRead { Whole, ForMerge };
 void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVGInfo& info, int generator,
                      TMergeServices& services, TTargetRead read = TTargetRead::Whole);
 // Exports the current survey (through exportSurvey, on the calling thread)
-// into SourceDoc, parsed on another thread as it is written.
-void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&)>& exportSurvey);
+// into SourceDoc, parsed on another thread as it is written; its graph
+// (BaseGraph, BaseShotIds, BaseSplays) is read from the shots as the export
+// tells them, not from the parse.
+void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&, const TShotWritten&)>& exportSurvey);
 // The shot elements (path, line) right inside the w2d_Vectors layer; the
 // count unchanged without such a layer.
 void CountVectors(const TXMLDocument& document, int& count);
 // The drawing's survey graph (MorphGraph, MorphShotIds) read from TargetDoc
 // on another thread while work runs on this one (TargetDoc is only read).
 void WhileReadingDrawingGraph(TMergeState& merge, const std::function<void()>& work);
-// Both graphs (the drawing's unless already read) and the line pairs; true
-// when a pair was found. Fills the report's pairs and the shots without a partner.
+// The drawing's graph (unless already read) and the line pairs with the new
+// survey's, read with the source; true when a pair was found. Fills the
+// report's pairs and the shots without a partner. None while the source is
+// being read.
 enum class TDrawingGraph { Read, AlreadyRead };
 bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing = TDrawingGraph::Read);
 // The morph of the target's drawing layers (and of WarpLayers) and the
