@@ -10,11 +10,11 @@
 #include "DrawingSources.h"
 #include "QMProgress.h"
 
-// What an export reads besides its settings record.
-// A shot as the export writes it: its element id (in the plot's 8-bit
-// text), its path data, and whether it is a splay.
+// A shot as the export writes it: its element id (8-bit, its references
+// as written), its path data, and whether it is a splay.
 using TShotWritten = std::function<void(std::string_view id, std::string_view pathData, bool splay)>;
 
+// What an export reads besides its settings record.
 struct TExportSources : TDrawingSources {
   std::string GeneratorStamp;  // the version text, a blank, the date and time of the export
   std::function<void(const std::string&)> Log;  // the processing log

@@ -11,10 +11,6 @@ namespace {
 constexpr std::string_view CRLF = "\r\n";
 constexpr std::size_t FlushSize = 1 << 20;
 
-}  // namespace
-
-namespace {
-
 // The characters written as references, and their references.
 constexpr std::pair<char, std::string_view> Escapes[] = {
     {'\n', "&#10;"}, {'\r', "&#13;"}, {'"', "&quot;"}, {'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"},
