@@ -30,8 +30,9 @@ struct TSums {
 };
 
 // One copy for AVX2 and FMA machines, one for any x86-64, chosen at load
-// time. Clang clones no templates, and other machines have one vector unit.
-#if defined(__x86_64__) && !defined(__clang__)
+// time. Clang clones no templates, and other machines have one vector unit;
+// ThreadSanitizer's builds crash in the loader's choice, before it starts.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define WIDE_VECTOR_CLONES
