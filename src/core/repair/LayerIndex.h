@@ -23,6 +23,7 @@ public:
   TXMLNode Find(std::string_view id, TXMLNode scope = {}) const;
   // The same for an id of the layer id followed by "_", one character, "_".
   TXMLNode FindSuffixed(std::string_view layerId, TXMLNode scope = {}) const;
+  // A layer of the index renamed (one it does not hold stays unknown to it).
   void Renamed(TXMLNode layer, const std::string& oldId, const std::string& newId);
   void Added(TXMLNode layer, const std::string& id);
 
