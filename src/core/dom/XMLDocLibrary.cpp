@@ -14,7 +14,10 @@ namespace {
 
 bool NameIs(const xmlChar* name, std::string_view wanted) {
   const char* text = reinterpret_cast<const char*>(name);
-  return text && std::strncmp(text, wanted.data(), wanted.size()) == 0 && text[wanted.size()] == '\0';
+  if (!text) return false;
+  if (wanted.empty()) return text[0] == '\0';
+  // The first letter turns most names away without a call.
+  return text[0] == wanted[0] && std::strncmp(text, wanted.data(), wanted.size()) == 0 && text[wanted.size()] == '\0';
 }
 
 bool Matches(TXMLNode node, std::string_view tag, std::string_view attributeName, std::string_view value,
