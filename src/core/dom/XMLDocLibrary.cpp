@@ -4,21 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <stdexcept>
 
+#include "RawNames.h"
 #include "support/NumberText.h"
 
 namespace {
-
-bool NameIs(const xmlChar* name, std::string_view wanted) {
-  const char* text = reinterpret_cast<const char*>(name);
-  if (!text) return false;
-  if (wanted.empty()) return text[0] == '\0';
-  // The first letter turns most names away without a call.
-  return text[0] == wanted[0] && std::strncmp(text, wanted.data(), wanted.size()) == 0 && text[wanted.size()] == '\0';
-}
 
 bool Matches(TXMLNode node, std::string_view tag, std::string_view attributeName, std::string_view value,
              TXMLNodeType type, char wildcard) {
@@ -54,7 +46,7 @@ TXMLNode Search(TXMLNode start, std::string_view tag, std::string_view attribute
   xmlNodePtr startParent = first->parent;
   for (xmlNodePtr node = first; node; node = NextInOrder(node, startParent, true)) {
     // Elements are what searches look for; test the cheap things first.
-    if (node->type == XML_ELEMENT_NODE ? !NameIs(node->name, tag) : type == ntElement) continue;
+    if (node->type == XML_ELEMENT_NODE ? !Equal(node->name, tag) : type == ntElement) continue;
     if (Matches(TXMLNode(node), tag, attributeName, value, type, wildcard)) return TXMLNode(node);
   }
   return {};
@@ -156,7 +148,7 @@ std::vector<TXMLNode> XMLFindNodes(const TXMLDocument& document, std::string_vie
   std::size_t missing = values.size();
   xmlNodePtr first = document.DocumentNode().Raw();
   for (xmlNodePtr node = first; node && missing > 0; node = NextInOrder(node, first ? first->parent : nullptr, true)) {
-    if (node->type != XML_ELEMENT_NODE || !NameIs(node->name, tag)) continue;
+    if (node->type != XML_ELEMENT_NODE || !Equal(node->name, tag)) continue;
     const std::string actual = TXMLNode(node).Attribute(attributeName);
     for (std::size_t i = 0; i < values.size(); ++i)
       if (!found[i] && values[i] == actual) {
@@ -171,7 +163,7 @@ void XMLVisitElements(const TXMLDocument& document, std::string_view localName,
                       const std::function<void(TXMLNode element)>& visit) {
   xmlNodePtr first = document.DocumentNode().Raw();
   for (xmlNodePtr node = first; node; node = NextInOrder(node, first ? first->parent : nullptr, true))
-    if (node->type == XML_ELEMENT_NODE && NameIs(node->name, localName)) visit(TXMLNode(node));
+    if (node->type == XML_ELEMENT_NODE && Equal(node->name, localName)) visit(TXMLNode(node));
 }
 
 TLayerNodes::TLayerNodes(const TXMLDocument& document, std::vector<std::string_view> ids)

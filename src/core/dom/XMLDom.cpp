@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "LeaveOut.h"
+#include "RawNames.h"
 #include "WriteInParts.h"
 #include "XMLMemory.h"
 #include "support/SafeFile.h"
@@ -28,11 +29,6 @@ struct TXmlFree {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 std::string Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
-bool Equal(const xmlChar* a, std::string_view b) {
-  const char* text = reinterpret_cast<const char*>(a);
-  return text && std::strncmp(text, b.data(), b.size()) == 0 && text[b.size()] == '\0';
-}
-
 // The namespaces an attribute prefix may name without a declaration in the
 // document: the editors' and XLink's.
 struct TKnownNamespace {

@@ -393,8 +393,15 @@ TBox BoxOf(std::span<const T2DVector> points) {
   return {centre, Length(max - centre)};
 }
 
-void Resize(TPlaceArrays& lines, std::size_t size) {
-  for (auto* array : {&lines.Px, &lines.Py, &lines.Dx, &lines.Dy, &lines.InvLength}) array->resize(size);
+// A working array at least this long. Working arrays only grow: shrunk and
+// grown again, a vector zeroes what is about to be written over.
+template <typename T>
+void AtLeast(std::vector<T>& array, std::size_t size) {
+  if (array.size() < size) array.resize(size);
+}
+
+void AtLeast(TPlaceArrays& lines, std::size_t size) {
+  for (auto* array : {&lines.Px, &lines.Py, &lines.Dx, &lines.Dy, &lines.InvLength}) AtLeast(*array, size);
 }
 
 // The way the distance from x to line k grows with x: away from the nearer
@@ -454,7 +461,7 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
     const double r = reach * (1 + 1e-9) + 1e-9;
     index_->Meeting(chunk.Centre - T2DVector{r, r}, chunk.Centre + T2DVector{r, r}, s.Candidates);
     m = s.Candidates.size();
-    Resize(s.Lines, m);
+    AtLeast(s.Lines, m);
     for (std::size_t k = 0; k < m; ++k) {
       const std::uint32_t i = s.Candidates[k];
       s.Lines.Px[k] = pairs_.Px[i];
@@ -463,10 +470,8 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
       s.Lines.Dy[k] = pairs_.Dy[i];
       s.Lines.InvLength[k] = pairs_.InvLength[i];
     }
-    s.U.resize(m);
-    s.V.resize(m);
-    s.Distances.resize(m);
-    s.Smallest.resize(n);
+    for (std::vector<double>* array : {&s.U, &s.V, &s.Distances}) AtLeast(*array, m);
+    AtLeast(s.Smallest, n);
     PlaceOnLines(s.Lines, m, chunk.Centre.X, chunk.Centre.Y, s.U.data(), s.V.data(), s.Distances.data());
     if (m >= n) {
       nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data());
@@ -494,7 +499,7 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
   const double chunkLimit = Hair(s.ChunkNearest + Length(group.Centre - s.ChunkCentre));
   const double nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data(), chunkLimit);
   const double reach = 2 * (nearest + group.Half) + LocalReachPad + group.Half;
-  s.Group.resize(m);
+  AtLeast(s.Group, m);
   std::size_t g = 0;
   for (std::size_t k = 0; k < m; ++k) {
     s.Group[g] = static_cast<std::uint32_t>(k);
@@ -504,7 +509,7 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
   // distances from the centre's: its N nearest lines are among those within
   // nearest + 2 Half of the centre (a hair more for the rounding).
   const double contending = Hair(nearest + 2 * group.Half), pointLimit = Hair(nearest + group.Half);
-  Resize(s.GroupLines, g);
+  AtLeast(s.GroupLines, g);
   s.Contenders.clear();
   for (std::size_t k = 0; k < g; ++k) {
     if (s.Distances[s.Group[k]] <= contending) s.Contenders.push_back(static_cast<std::uint32_t>(k));
@@ -512,8 +517,8 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
     s.Group[k] = s.Candidates[s.Group[k]];
   }
   const std::size_t contenders = s.Contenders.size();
-  s.ContenderD.resize(contenders);
-  s.D.resize(std::max(g, m));
+  AtLeast(s.ContenderD, contenders);
+  AtLeast(s.D, std::max(g, m));
   for (T2DVector& point : points) {
     const T2DVector x = point;
     PlaceOnLines(s.GroupLines, g, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
