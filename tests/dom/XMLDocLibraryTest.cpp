@@ -364,15 +364,23 @@ TEST(SVGScanners, ReadAndWriteNodePositions) {
 
 }  // namespace
 
+std::string Repeated(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // A large document is written in two runs side by side: what they put
 // together is what libxml2 writes whole, byte for byte, in either encoding,
-// with comments, entities and texts among the layers. A root with text
+// with comments, entities and texts among the layers, and characters beyond
+// Latin-1 (written as references there). A root with text
 // among its children (Illustrator's, under xml:space="preserve") is not split.
 TEST(XMLWriting, InTwoRunsAsLibxml2WritesTheWhole) {
   std::vector<std::pair<std::string, bool>> texts = {
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE svg [<!ENTITY V_s \"stroke:red\">]>\n"
        "<!--made by hand--><svg xmlns=\"http://www.w3.org/2000/svg\"><!--first--><g id=\"a\" style=\"&V_s;\">"
-       "<text>Gr\xE9vy <tspan>caf\xE9</tspan></text></g><?pi data?><g id=\"b\" title=\"\xE9t\xE9 &lt;&quot;\"/></svg>",
+       "<text>Gr\xE9vy <tspan>caf\xE9</tspan></text></g><?pi data?><g id=\"b\" title=\"\xE9t\xE9 &lt;&quot;\"/>"
+       "<g title=\"&#8364;\"><text>" + Repeated("\xE9&#8364;&#128512; ", 3000) + "</text></g></svg>",
        true},
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g title=\"\xC3\xA9t\xC3\xA9\"><path d=\"M0,0\"/></g><g/></svg>", true},
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", false},

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -20,18 +23,13 @@ namespace {
 // comment of this text, found once in what is written.
 constexpr char PlaceholderText[] = "quillmap-root-children";
 
-bool MarkupAsIs(std::string encoding) {
-  for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return encoding == "UTF-8" || encoding == "ISO-8859-1";
+std::string Uppercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 int AppendToString(void* to, const char* bytes, int length) {
   static_cast<std::string*>(to)->append(bytes, static_cast<std::size_t>(length));
-  return length;
-}
-
-int WriteToStream(void* to, const char* bytes, int length) {
-  static_cast<std::ostream*>(to)->write(bytes, length);
   return length;
 }
 
@@ -98,11 +96,74 @@ std::size_t NodesUnder(xmlNodePtr top) {
   return count;
 }
 
+// The bytes libxml2 writes in UTF-8, passed on in the document's encoding:
+// as they are, or in ISO-8859-1 as libxml2's own encoder makes them (a
+// character beyond it as a character reference), by runs of ASCII at a time.
+class TEncodingSink {
+public:
+  using TEmit = std::function<void(std::string_view bytes)>;
+  TEncodingSink(bool latin1, TEmit emit) : latin1_(latin1), emit_(std::move(emit)) {}
+
+  static int Write(void* sink, const char* bytes, int length) {
+    static_cast<TEncodingSink*>(sink)->Take({bytes, static_cast<std::size_t>(length)});
+    return length;
+  }
+
+private:
+  void Take(std::string_view bytes) {
+    if (!latin1_) return emit_(bytes);
+    converted_.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (pendingLength_ == 0) {
+        const std::size_t ascii = AsciiRun(bytes.substr(i));
+        converted_.append(bytes.data() + i, ascii);
+        i += ascii;
+        if (i == bytes.size()) break;
+      }
+      // A character of several bytes, perhaps split between two writes.
+      const auto byte = static_cast<unsigned char>(bytes[i++]);
+      if (pendingLength_ == 0) {
+        pendingLength_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        code_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+        pendingRead_ = 1;
+        continue;
+      }
+      code_ = code_ << 6 | (byte & 0x3F);
+      if (++pendingRead_ < pendingLength_) continue;
+      pendingLength_ = 0;
+      if (code_ <= 0xFF) {
+        converted_ += static_cast<char>(code_);
+      } else {
+        converted_ += "&#";
+        converted_ += std::to_string(code_);
+        converted_ += ';';
+      }
+    }
+    emit_(converted_);
+  }
+
+  static std::size_t AsciiRun(std::string_view bytes) {
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080u) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+  }
+
+  bool latin1_;
+  TEmit emit_;
+  std::string converted_;
+  int pendingLength_ = 0, pendingRead_ = 0;
+  std::uint32_t code_ = 0;
+};
+
 // The children, each on a line of its own at the root's first level.
 void WriteChildren(xmlDocPtr doc, std::span<const xmlNodePtr> children, std::string_view indent,
-                   const std::string& encoding, xmlOutputWriteCallback write, void* to) {
-  xmlOutputBufferPtr buffer =
-      xmlOutputBufferCreateIO(write, nullptr, to, xmlFindCharEncodingHandler(encoding.c_str()));
+                   const std::string& encoding, bool latin1, const TEncodingSink::TEmit& emit) {
+  TEncodingSink sink(latin1, emit);
+  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(TEncodingSink::Write, nullptr, &sink, nullptr);
   if (!buffer) throw std::bad_alloc();
   for (xmlNodePtr child : children) {
     xmlOutputBufferWrite(buffer, static_cast<int>(indent.size()), indent.data());
@@ -116,7 +177,9 @@ void WriteChildren(xmlDocPtr doc, std::span<const xmlNodePtr> children, std::str
 
 bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& out, std::size_t twoThreadNodes) {
   xmlNodePtr root = xmlDocGetRootElement(doc);
-  if (!root || !MarkupAsIs(encoding)) return false;
+  const std::string named = Uppercase(encoding);
+  const bool latin1 = named == "ISO-8859-1";
+  if (!root || (!latin1 && named != "UTF-8")) return false;
   std::vector<xmlNodePtr> children;
   std::vector<std::size_t> sizes;
   std::size_t nodes = 0;
@@ -159,12 +222,14 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
     std::jthread beside;
     if (!second.empty()) beside = std::jthread([&] {
       try {
-        WriteChildren(doc, second, indent, encoding, AppendToString, &secondText);
+        WriteChildren(doc, second, indent, encoding, latin1, [&](std::string_view bytes) { secondText += bytes; });
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    WriteChildren(doc, first, indent, encoding, WriteToStream, &out);
+    WriteChildren(doc, first, indent, encoding, latin1, [&](std::string_view bytes) {
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    });
   }
   if (failure) std::rethrow_exception(failure);
   out.write(secondText.data(), static_cast<std::streamsize>(secondText.size()));
