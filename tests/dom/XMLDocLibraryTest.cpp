@@ -179,6 +179,37 @@ TEST(XMLDom, WritesEveryTextBackToTheCharacter) {
 // A drawing whose document type lacks entities it uses: each reference stays
 // in its place (libxml2 moved it out of its attribute and wrote style=""),
 // the written document reads back, and a merge gives them the export's text.
+// A text in ISO-8859-1 reaches the tree as UTF-8 and is written back in its
+// own encoding, however its reader hands it over: a character's two bytes
+// may fall on either side of the parser's buffer.
+TEST(XMLDom, ReadsLatin1TextsWhole) {
+  std::string latin1 = "<?xml version='1.0' encoding='Iso-8859-1'?>\n<svg t=\"\xE9\xFF\">";
+  std::string utf8;
+  for (int i = 0; i < 40000; ++i) {
+    latin1 += "a\xE9";
+    utf8 += "a\xC3\xA9";
+  }
+  latin1 += "</svg>\n";
+  for (const std::size_t piece : {std::size_t{3}, std::size_t{1} << 20}) {
+    std::size_t at = 0;
+    TXMLDocument doc;
+    doc.Parse(
+        [&](char* buffer, std::size_t length) {
+          const std::size_t count = std::min({length, piece, latin1.size() - at});
+          std::copy_n(latin1.data() + at, count, buffer);
+          at += count;
+          return count;
+        },
+        "latin1.svg");
+    const TXMLNode root = XMLFindNode(doc, "svg");
+    EXPECT_EQ(root.Attribute("t"), "\xC3\xA9\xC3\xBF");
+    EXPECT_EQ(root.TextContent(), utf8);
+    EXPECT_EQ(doc.Encoding(), "Iso-8859-1");
+    const std::string written = doc.Serialize();
+    EXPECT_NE(written.find("a\xE9" "a\xE9</svg>"), std::string::npos);
+  }
+}
+
 TEST(XMLDom, KeepsReferencesToUndeclaredEntitiesInPlace) {
   const std::string drawing =
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\" "

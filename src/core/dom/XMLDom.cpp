@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "Latin1Input.h"
 #include "LeaveOut.h"
 #include "RawNames.h"
 #include "WriteInParts.h"
@@ -811,18 +812,24 @@ void TXMLDocument::Parse(const TTextSource& read, std::string_view name, const T
     InstallLeavingOut(*context->sax);
   }
   const std::string url(name);
+  TLatin1Input input(read);
+  const bool latin1 = !input.Declared().empty();
   xmlDocPtr doc = xmlCtxtReadIO(
       context.get(),
       [](void* source, char* buffer, int length) {
-        return static_cast<int>((*static_cast<const TTextSource*>(source))(buffer, static_cast<std::size_t>(length)));
+        return static_cast<int>(static_cast<TLatin1Input*>(source)->Read(buffer, static_cast<std::size_t>(length)));
       },
-      nullptr, const_cast<TTextSource*>(&read), url.c_str(), nullptr, options);
+      nullptr, &input, url.c_str(), nullptr, options | (latin1 ? XML_PARSE_IGNORE_ENC : 0));
   if (!doc || !context->wellFormed || guard.Refused) {
     FreeDocument(doc);
     std::string message = guard.Message.empty() ? "not well-formed" : guard.Message;
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     throw TXMLParseError("XML parse error in " + url +
                          (guard.Line > 0 ? " at line " + std::to_string(guard.Line) : "") + ": " + message);
+  }
+  if (latin1) {  // the encoding it is written back in
+    xmlFree(const_cast<xmlChar*>(doc->encoding));
+    doc->encoding = xmlStrdup(X(input.Declared().c_str()));
   }
   if (!guard.Undeclared.empty()) Extras(doc).Undeclared = std::move(guard.Undeclared);
   if (leaving) leaving->Finish();

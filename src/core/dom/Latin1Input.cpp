@@ -1,0 +1,94 @@
+#include "Latin1Input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t ReadSize = std::size_t{1} << 16;
+
+// The encoding named in the XML declaration at the start of the text, or empty.
+std::string DeclaredEncoding(std::string_view text) {
+  if (!text.starts_with("<?xml")) return {};
+  const std::size_t end = text.find("?>");
+  const std::string_view declaration = text.substr(0, end);
+  const std::size_t name = declaration.find("encoding");
+  if (name == std::string_view::npos) return {};
+  std::size_t at = declaration.find_first_not_of(" \t\r\n", name + 8);
+  if (at == std::string_view::npos || declaration[at] != '=') return {};
+  at = declaration.find_first_not_of(" \t\r\n", at + 1);
+  if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+  const std::size_t close = declaration.find(declaration[at], at + 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(declaration.substr(at + 1, close - at - 1));
+}
+
+bool IsLatin1(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "ISO-8859-1";
+}
+
+}  // namespace
+
+TLatin1Input::TLatin1Input(const TXMLDocument::TTextSource& read) : read_(read) {
+  // The declaration is within the first few hundred bytes.
+  while (!ended_ && raw_.size() < 512) Refill();
+  const std::string declared = DeclaredEncoding(raw_);
+  if (IsLatin1(declared)) declared_ = declared;
+}
+
+void TLatin1Input::Refill() {
+  const std::size_t had = raw_.size();
+  raw_.resize(had + ReadSize);
+  const std::size_t got = read_(raw_.data() + had, ReadSize);
+  raw_.resize(had + got);
+  ended_ = got == 0;
+}
+
+std::size_t TLatin1Input::Read(char* buffer, std::size_t length) {
+  std::size_t filled = 0;
+  if (pending_ && length > 0) {
+    buffer[filled++] = pending_;
+    pending_ = 0;
+  }
+  while (filled < length) {
+    if (rawAt_ == raw_.size()) {
+      raw_.clear();
+      rawAt_ = 0;
+      if (ended_) break;
+      // A text handed over as it is goes straight into the parser's buffer.
+      if (declared_.empty()) return filled + read_(buffer + filled, length - filled);
+      Refill();
+      continue;
+    }
+    const char* from = raw_.data() + rawAt_;
+    const std::size_t available = std::min(raw_.size() - rawAt_, length - filled);
+    if (declared_.empty()) {
+      std::memcpy(buffer + filled, from, available);
+      filled += available;
+      rawAt_ += available;
+      continue;
+    }
+    // ASCII goes over eight bytes at a time; a byte above it becomes two.
+    std::size_t ascii = 0;
+    for (std::uint64_t word; ascii + 8 <= available; ascii += 8) {
+      std::memcpy(&word, from + ascii, 8);
+      if (word & 0x8080808080808080u) break;
+    }
+    while (ascii < available && static_cast<unsigned char>(from[ascii]) < 0x80) ++ascii;
+    std::memcpy(buffer + filled, from, ascii);
+    filled += ascii;
+    rawAt_ += ascii;
+    if (ascii == available) continue;
+    const auto byte = static_cast<unsigned char>(from[ascii]);
+    buffer[filled++] = static_cast<char>(0xC0 | (byte >> 6));
+    const char second = static_cast<char>(0x80 | (byte & 0x3F));
+    ++rawAt_;
+    if (filled < length) buffer[filled++] = second;
+    else pending_ = second;
+  }
+  return filled;
+}
