@@ -1,10 +1,11 @@
 #include "Latin1Input.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "support/AsciiRun.h"
+#include "support/TextMatch.h"
 
 namespace {
 
@@ -26,18 +27,13 @@ std::string DeclaredEncoding(std::string_view text) {
   return std::string(declaration.substr(at + 1, close - at - 1));
 }
 
-bool IsLatin1(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name == "ISO-8859-1";
-}
-
 }  // namespace
 
 TLatin1Input::TLatin1Input(const TXMLDocument::TTextSource& read) : read_(read) {
   // The declaration is within the first few hundred bytes.
   while (!ended_ && raw_.size() < 512) Refill();
   const std::string declared = DeclaredEncoding(raw_);
-  if (IsLatin1(declared)) declared_ = declared;
+  if (SameIgnoringCase(declared, "ISO-8859-1")) declared_ = declared;
 }
 
 void TLatin1Input::Refill() {
@@ -72,13 +68,8 @@ std::size_t TLatin1Input::Read(char* buffer, std::size_t length) {
       rawAt_ += available;
       continue;
     }
-    // ASCII goes over eight bytes at a time; a byte above it becomes two.
-    std::size_t ascii = 0;
-    for (std::uint64_t word; ascii + 8 <= available; ascii += 8) {
-      std::memcpy(&word, from + ascii, 8);
-      if (word & 0x8080808080808080u) break;
-    }
-    while (ascii < available && static_cast<unsigned char>(from[ascii]) < 0x80) ++ascii;
+    // ASCII goes over as it is; a byte above it becomes two.
+    const std::size_t ascii = AsciiRunLength({from, available});
     std::memcpy(buffer + filled, from, ascii);
     filled += ascii;
     rawAt_ += ascii;

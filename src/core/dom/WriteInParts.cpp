@@ -5,9 +5,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <new>
@@ -17,16 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/AsciiRun.h"
+#include "support/TextMatch.h"
+
 namespace {
 
 // Where the root's children go in the document written without them: a
 // comment of this text, found once in what is written.
 constexpr char PlaceholderText[] = "quillmap-root-children";
-
-std::string Uppercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 int AppendToString(void* to, const char* bytes, int length) {
   static_cast<std::string*>(to)->append(bytes, static_cast<std::size_t>(length));
@@ -115,7 +111,7 @@ private:
     converted_.clear();
     for (std::size_t i = 0; i < bytes.size();) {
       if (pendingLength_ == 0) {
-        const std::size_t ascii = AsciiRun(bytes.substr(i));
+        const std::size_t ascii = AsciiRunLength(bytes.substr(i));
         converted_.append(bytes.data() + i, ascii);
         i += ascii;
         if (i == bytes.size()) break;
@@ -140,16 +136,6 @@ private:
       }
     }
     emit_(converted_);
-  }
-
-  static std::size_t AsciiRun(std::string_view bytes) {
-    std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
-      std::memcpy(&word, bytes.data() + i, 8);
-      if (word & 0x8080808080808080u) break;
-    }
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-    return i;
   }
 
   bool latin1_;
@@ -177,9 +163,8 @@ void WriteChildren(xmlDocPtr doc, std::span<const xmlNodePtr> children, std::str
 
 bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& out, std::size_t twoThreadNodes) {
   xmlNodePtr root = xmlDocGetRootElement(doc);
-  const std::string named = Uppercase(encoding);
-  const bool latin1 = named == "ISO-8859-1";
-  if (!root || (!latin1 && named != "UTF-8")) return false;
+  const bool latin1 = SameIgnoringCase(encoding, "ISO-8859-1");
+  if (!root || (!latin1 && !SameIgnoringCase(encoding, "UTF-8"))) return false;
   std::vector<xmlNodePtr> children;
   std::vector<std::size_t> sizes;
   std::size_t nodes = 0;
