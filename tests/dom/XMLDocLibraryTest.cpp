@@ -414,6 +414,12 @@ TEST(XMLWriting, InTwoRunsAsLibxml2WritesTheWhole) {
        "<g title=\"&#8364;\"><text>" + Repeated("\xE9&#8364;&#128512; ", 3000) + "</text></g></svg>",
        true},
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g title=\"\xC3\xA9t\xC3\xA9\"><path d=\"M0,0\"/></g><g/></svg>", true},
+      // Declarations and prefixes inside, escapes of every kind, a bare
+      // instruction, text around elements, and nesting past the deepest indent.
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g xmlns:q=\"urn:q\" q:a=\"x&#9;y&#10;z&#13;&lt;&gt;&amp;&quot;'\">"
+       "<!--c--><?p?><q:t>1 &lt; 2 &gt; 0 &amp;&#13;<b/>tail</q:t></g>" +
+           Repeated("<g>", 40) + "<i/>" + Repeated("</g>", 40) + "</svg>",
+       true},
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", false},
   };
   for (const auto& [name, split] : {std::pair{"inkscape/blue-spring-inkscape.svg", true},

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "NodeWriting.h"
 #include "support/AsciiRun.h"
 #include "support/TextMatch.h"
 
@@ -105,7 +106,6 @@ public:
     return length;
   }
 
-private:
   void Take(std::string_view bytes) {
     if (!latin1_) return emit_(bytes);
     converted_.clear();
@@ -138,6 +138,7 @@ private:
     emit_(converted_);
   }
 
+private:
   bool latin1_;
   TEmit emit_;
   std::string converted_;
@@ -145,18 +146,26 @@ private:
   std::uint32_t code_ = 0;
 };
 
-// The children, each on a line of its own at the root's first level.
+// The children, each on a line of its own at the root's first level:
+// written here where they hold only what a drawing holds, else by libxml2.
 void WriteChildren(xmlDocPtr doc, std::span<const xmlNodePtr> children, std::string_view indent,
-                   const std::string& encoding, bool latin1, const TEncodingSink::TEmit& emit) {
+                   const std::string& encoding, bool latin1, bool ownWriting, const TEncodingSink::TEmit& emit) {
   TEncodingSink sink(latin1, emit);
-  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(TEncodingSink::Write, nullptr, &sink, nullptr);
-  if (!buffer) throw std::bad_alloc();
+  const auto take = [&](std::string_view bytes) { sink.Take(bytes); };
   for (xmlNodePtr child : children) {
+    if (ownWriting && WritableSubtree(child)) {
+      take(indent);
+      WriteSubtree(child, 1, take);
+      take("\n");
+      continue;
+    }
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(TEncodingSink::Write, nullptr, &sink, nullptr);
+    if (!buffer) throw std::bad_alloc();
     xmlOutputBufferWrite(buffer, static_cast<int>(indent.size()), indent.data());
     xmlNodeDumpOutput(buffer, doc, child, 1, 1, encoding.c_str());
     xmlOutputBufferWrite(buffer, 1, "\n");
+    xmlOutputBufferClose(buffer);
   }
-  xmlOutputBufferClose(buffer);
 }
 
 }  // namespace
@@ -200,6 +209,9 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
   }
   const std::span<const xmlNodePtr> first(children.data(), split), second(children.data() + split, children.size() - split);
   const TEncodingWhileWriting encoded(doc, encoding);
+  // XHTML is written by rules of its own, which libxml2 keeps.
+  const xmlDtdPtr type = xmlGetIntSubset(doc);
+  const bool ownWriting = !type || !xmlIsXHTML(type->SystemID, type->ExternalID);
   out.write(frame.data(), static_cast<std::streamsize>(line));
   std::string secondText;
   std::exception_ptr failure;
@@ -207,12 +219,12 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
     std::jthread beside;
     if (!second.empty()) beside = std::jthread([&] {
       try {
-        WriteChildren(doc, second, indent, encoding, latin1, [&](std::string_view bytes) { secondText += bytes; });
+        WriteChildren(doc, second, indent, encoding, latin1, ownWriting, [&](std::string_view bytes) { secondText += bytes; });
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    WriteChildren(doc, first, indent, encoding, latin1, [&](std::string_view bytes) {
+    WriteChildren(doc, first, indent, encoding, latin1, ownWriting, [&](std::string_view bytes) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     });
   }

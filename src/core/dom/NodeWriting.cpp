@@ -1,0 +1,171 @@
+#include "NodeWriting.h"
+
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// What libxml2 writes for the characters it escapes, in attribute values
+// and in text.
+constexpr std::pair<char, std::string_view> AttributeEscapes[] = {
+    {'\n', "&#10;"}, {'\r', "&#13;"}, {'\t', "&#9;"}, {'"', "&quot;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"},
+};
+constexpr std::pair<char, std::string_view> TextEscapes[] = {
+    {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'\r', "&#13;"},
+};
+
+using TEscapeTable = std::array<std::string_view, 256>;
+
+template <std::size_t N>
+constexpr TEscapeTable Table(const std::pair<char, std::string_view> (&escapes)[N]) {
+  TEscapeTable table{};
+  for (const auto& [c, reference] : escapes) table[static_cast<unsigned char>(c)] = reference;
+  return table;
+}
+
+constexpr TEscapeTable AttributeTable = Table(AttributeEscapes), TextTable = Table(TextEscapes);
+
+// libxml2 indents two blanks a level, to at most thirty levels.
+constexpr std::size_t IndentLevels = 30;
+constexpr std::size_t FlushSize = std::size_t{1} << 18;
+
+std::string_view View(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+class TSubtreeWriter {
+public:
+  explicit TSubtreeWriter(const std::function<void(std::string_view)>& emit) : emit_(emit) {}
+  ~TSubtreeWriter() = default;
+
+  void Node(xmlNodePtr node, int level, bool formatted, bool top) {
+    switch (node->type) {
+      case XML_ELEMENT_NODE: return Element(node, level, formatted, top);
+      case XML_TEXT_NODE:
+        if (node->name == xmlStringTextNoenc) out_ += View(node->content);
+        else Escaped(View(node->content), TextTable);
+        return;
+      case XML_ENTITY_REF_NODE: return Reference(node->name);
+      case XML_COMMENT_NODE:
+        if (formatted && !top) Indent(level);
+        if (node->content) out_.append("<!--").append(View(node->content)).append("-->");
+        return;
+      case XML_PI_NODE:
+        if (formatted && !top) Indent(level);
+        out_.append("<?").append(View(node->name));
+        if (node->content) out_.append(" ").append(View(node->content));
+        out_ += "?>";
+        return;
+      default: return;
+    }
+  }
+
+  void Finish() {
+    if (!out_.empty()) emit_(out_);
+    out_.clear();
+  }
+
+private:
+  void Element(xmlNodePtr element, int level, bool formatted, bool top) {
+    if (formatted && !top) Indent(level);
+    out_ += '<';
+    Name(element);
+    for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
+      if (!ns->href || View(ns->prefix) == "xml") continue;
+      out_ += " xmlns";
+      if (ns->prefix) out_.append(":").append(View(ns->prefix));
+      out_.append("=\"").append(View(ns->href)).append("\"");
+    }
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+      out_ += ' ';
+      if (attribute->ns && attribute->ns->prefix) out_.append(View(attribute->ns->prefix)).append(":");
+      out_.append(View(attribute->name)).append("=\"");
+      for (xmlNodePtr part = attribute->children; part; part = part->next) {
+        if (part->type == XML_TEXT_NODE) Escaped(View(part->content), AttributeTable);
+        else if (part->type == XML_ENTITY_REF_NODE) Reference(part->name);
+      }
+      out_ += '"';
+    }
+    if (!element->children) {
+      out_ += "/>";
+      return;
+    }
+    // Text among the children turns the indenting off inside.
+    bool inner = formatted;
+    for (xmlNodePtr child = element->children; child && inner; child = child->next)
+      inner = child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE && child->type != XML_ENTITY_REF_NODE;
+    out_ += '>';
+    if (inner) out_ += '\n';
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+      Node(child, level + 1, inner, false);
+      if (inner) out_ += '\n';
+      if (out_.size() >= FlushSize) Finish();
+    }
+    if (inner) Indent(level);
+    out_ += "</";
+    Name(element);
+    out_ += '>';
+  }
+
+  void Name(xmlNodePtr element) {
+    if (element->ns && element->ns->prefix) out_.append(View(element->ns->prefix)).append(":");
+    out_ += View(element->name);
+  }
+
+  void Reference(const xmlChar* name) { out_.append("&").append(View(name)).append(";"); }
+
+  void Indent(int level) { out_.append(2 * std::min<std::size_t>(static_cast<std::size_t>(level), IndentLevels), ' '); }
+
+  void Escaped(std::string_view text, const TEscapeTable& table) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::string_view reference = table[static_cast<unsigned char>(text[i])];
+      if (reference.empty()) continue;
+      out_.append(text.data() + run, i - run).append(reference);
+      run = i + 1;
+    }
+    out_.append(text.data() + run, text.size() - run);
+  }
+
+  const std::function<void(std::string_view)>& emit_;
+  std::string out_;
+};
+
+bool WritableNode(xmlNodePtr node) {
+  switch (node->type) {
+    case XML_ELEMENT_NODE:
+      for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+        if (ns->href && std::strchr(reinterpret_cast<const char*>(ns->href), '"')) return false;  // quoted otherwise
+      for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+        for (xmlNodePtr part = attribute->children; part; part = part->next)
+          if (part->type != XML_TEXT_NODE && part->type != XML_ENTITY_REF_NODE) return false;
+      return true;
+    case XML_TEXT_NODE:
+    case XML_ENTITY_REF_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool WritableSubtree(xmlNodePtr top) {
+  for (xmlNodePtr node = top; node;) {
+    if (!WritableNode(node)) return false;
+    if (node->type == XML_ELEMENT_NODE && node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node != top && !node->next) node = node->parent;
+    node = node == top ? nullptr : node->next;
+  }
+  return true;
+}
+
+void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit) {
+  TSubtreeWriter writer(emit);
+  writer.Node(top, level, true, true);
+  writer.Finish();
+}

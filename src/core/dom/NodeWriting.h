@@ -1,0 +1,21 @@
+#pragma once
+// A subtree written as libxml2's indented writing writes it, for the kinds
+// of node a drawing holds: elements with their namespace declarations and
+// attributes, text, entity references, comments and processing
+// instructions. libxml2 goes through buffers and calls for every piece;
+// this appends to one string. A subtree with any other kind of node is
+// left to libxml2.
+
+#include <libxml/tree.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Whether WriteSubtree writes everything in this subtree.
+bool WritableSubtree(xmlNodePtr top);
+// Writes top (not indented itself) and everything in it in UTF-8, as
+// libxml2's xmlNodeDumpOutput at this level with indenting on, the
+// document's encoding set (characters beyond ASCII stay as they are).
+// Hands the text over in pieces of some hundred kilobytes.
+void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit);
