@@ -85,6 +85,26 @@ TEST(ClipFrame, FollowsTheEditorChoiceBothWays) {
   EXPECT_EQ(prefixed, before);
 }
 
+// An svg start tag is one whose name is svg, prefixed or not, with a name
+// after its "<" and nothing but a name end after "svg".
+TEST(ClipFrame, FindsSvgStartTagsByTheirNamesOnly) {
+  const struct {
+    std::string_view Text;
+    std::size_t From, Tag, NameEnd;
+  } cases[] = {
+      {"<svg>", 0, 0, 4},           {"x<a<svg/>", 0, 3, 7},       {"<svgx/><svg>", 0, 7, 11},
+      {"<a:svg:b/><p:svg >", 0, 10, 16}, {"<:svg/><svg>", 0, 7, 11},    {"</svg><svg>", 0, 6, 10},
+      {"<svg><svg>", 4, 5, 9},      {"a <svg", 0, 2, 6},          {"<a:b:svg/>", 0, std::string_view::npos, 0},
+  };
+  for (const auto& [text, from, tag, nameEnd] : cases) {
+    std::size_t end = 0;
+    EXPECT_EQ(FindSVGStartTag(text, from, &end), tag) << text;
+    if (tag != std::string_view::npos) {
+      EXPECT_EQ(end, nameEnd) << text;
+    }
+  }
+}
+
 TEST(ClipFrame, StripsTheFirstIllustratorPrivateDataOnly) {
   std::string text = "<svg><i:pgf id=\"a\">AAA</i:pgf><g/><i:pgf id=\"b\">BBB</i:pgf></svg>";
   StripPGFBinary(text);

@@ -1,7 +1,5 @@
 #include "QMNormalize.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,13 +22,6 @@ constexpr TRepairLayer Layers[] = {
 
 const std::string Hyphens(36, '-');
 
-// The first occurrence at or after from, by the C library's fast search.
-std::size_t Find(std::string_view text, std::string_view what, std::size_t from = 0) {
-  if (from >= text.size()) return std::string_view::npos;
-  const void* found = memmem(text.data() + from, text.size() - from, what.data(), what.size());
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool EndsName(char c) { return IsBlank(c) || c == '>' || c == '/'; }
 
@@ -49,15 +40,27 @@ std::size_t TagStartOf(std::string_view text, std::size_t name, bool end) {
   return at >= 1 && text[at - 1] == '<' ? at - 1 : std::string_view::npos;
 }
 
+// The "<" of the first start (or end) tag of an svg element at or after
+// from; nameEnd, when given, is where its name ends. Every tag's name is
+// looked at: a "<" is found at memory speed, a name in a few steps.
+std::size_t NextSVGTag(std::string_view text, std::size_t from, bool end, std::size_t* nameEnd = nullptr) {
+  for (std::size_t tag = text.find('<', from); tag != std::string_view::npos; tag = text.find('<', tag + 1)) {
+    const std::size_t name = tag + (end ? 2 : 1);
+    if (end && (name > text.size() || text[tag + 1] != '/')) continue;
+    std::size_t stop = name;
+    while (stop < text.size() && !EndsName(text[stop])) ++stop;
+    if (stop - name < 3 || text.substr(stop - 3, 3) != "svg" || TagStartOf(text, stop - 3, end) != tag) continue;
+    if (nameEnd) *nameEnd = stop;
+    return tag;
+  }
+  return std::string_view::npos;
+}
+
 // The "<" of the first (or the last) end tag of an svg element after from.
 std::size_t FindSVGEndTag(std::string_view text, std::size_t from, bool last) {
-  if (last) {
-    for (std::size_t name = text.rfind("svg"); name != std::string_view::npos && name >= from;
-         name = name ? text.rfind("svg", name - 1) : std::string_view::npos)
-      if (std::size_t tag = TagStartOf(text, name, true); tag != std::string_view::npos && tag >= from) return tag;
-    return std::string_view::npos;
-  }
-  for (std::size_t name = Find(text, "svg", from); name != std::string_view::npos; name = Find(text, "svg", name + 1))
+  if (!last) return NextSVGTag(text, from, true);
+  for (std::size_t name = text.rfind("svg"); name != std::string_view::npos && name >= from;
+       name = name ? text.rfind("svg", name - 1) : std::string_view::npos)
     if (std::size_t tag = TagStartOf(text, name, true); tag != std::string_view::npos && tag >= from) return tag;
   return std::string_view::npos;
 }
@@ -128,14 +131,7 @@ TLayerIndex IndexRepairLayers(const TXMLDocument& doc) {
 }
 
 std::size_t FindSVGStartTag(std::string_view text, std::size_t from, std::size_t* nameEnd) {
-  // The name is searched for, not every tag read: a drawing has few.
-  for (std::size_t name = Find(text, "svg", from); name != std::string_view::npos; name = Find(text, "svg", name + 1)) {
-    const std::size_t tag = TagStartOf(text, name, false);
-    if (tag == std::string_view::npos || tag < from) continue;
-    if (nameEnd) *nameEnd = name + 3;
-    return tag;
-  }
-  return std::string_view::npos;
+  return NextSVGTag(text, from, false, nameEnd);
 }
 
 std::size_t GetEndOfBlock(std::string_view text, std::size_t start) {
@@ -168,8 +164,8 @@ void HandleSVGClipFrame(std::string& text, const TSVGInfo& info) {
 }
 
 void StripPGFBinary(std::string_view text, TTextEdits& edits) {
-  const std::size_t start = Find(text, "<i:pgf ");
-  const std::size_t end = Find(text, "</i:pgf>");
+  const std::size_t start = text.find("<i:pgf ");
+  const std::size_t end = text.find("</i:pgf>");
   if (start == std::string_view::npos || end == std::string_view::npos || end < start) return;
   // Its line ends stay, so that the lines after it keep their numbers.
   const std::size_t stop = end + 8;
