@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -37,7 +38,6 @@ std::string_view View(const xmlChar* text) { return text ? reinterpret_cast<cons
 class TSubtreeWriter {
 public:
   explicit TSubtreeWriter(const std::function<void(std::string_view)>& emit) : emit_(emit) {}
-  ~TSubtreeWriter() = default;
 
   void Node(xmlNodePtr node, int level, bool formatted, bool top) {
     switch (node->type) {
