@@ -29,18 +29,17 @@ std::string DeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
-TLatin1Input::TLatin1Input(const TXMLDocument::TTextSource& read) : read_(read) {
+TLatin1Input::TLatin1Input(const TXMLDocument::TTextSource& read)
+    : read_(read), raw_(std::make_unique_for_overwrite<char[]>(ReadSize)) {
   // The declaration is within the first few hundred bytes.
-  while (!ended_ && raw_.size() < 512) Refill();
-  const std::string declared = DeclaredEncoding(raw_);
+  while (!ended_ && rawSize_ < 512) Refill();
+  const std::string declared = DeclaredEncoding({raw_.get(), rawSize_});
   if (SameIgnoringCase(declared, "ISO-8859-1")) declared_ = declared;
 }
 
 void TLatin1Input::Refill() {
-  const std::size_t had = raw_.size();
-  raw_.resize(had + ReadSize);
-  const std::size_t got = read_(raw_.data() + had, ReadSize);
-  raw_.resize(had + got);
+  const std::size_t got = read_(raw_.get() + rawSize_, ReadSize - rawSize_);
+  rawSize_ += got;
   ended_ = got == 0;
 }
 
@@ -51,17 +50,16 @@ std::size_t TLatin1Input::Read(char* buffer, std::size_t length) {
     pending_ = 0;
   }
   while (filled < length) {
-    if (rawAt_ == raw_.size()) {
-      raw_.clear();
-      rawAt_ = 0;
+    if (rawAt_ == rawSize_) {
+      rawSize_ = rawAt_ = 0;
       if (ended_) break;
       // A text handed over as it is goes straight into the parser's buffer.
       if (declared_.empty()) return filled + read_(buffer + filled, length - filled);
       Refill();
       continue;
     }
-    const char* from = raw_.data() + rawAt_;
-    const std::size_t available = std::min(raw_.size() - rawAt_, length - filled);
+    const char* from = raw_.get() + rawAt_;
+    const std::size_t available = std::min(rawSize_ - rawAt_, length - filled);
     if (declared_.empty()) {
       std::memcpy(buffer + filled, from, available);
       filled += available;

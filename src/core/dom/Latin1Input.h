@@ -5,6 +5,7 @@
 // is given the declared encoding back, to be written in it.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "XMLDom.h"
@@ -25,8 +26,8 @@ private:
 
   const TXMLDocument::TTextSource& read_;
   std::string declared_;
-  std::string raw_;         // read and not yet handed over, as read
-  std::size_t rawAt_ = 0;
+  std::unique_ptr<char[]> raw_;    // what was read, as read (not zeroed first)
+  std::size_t rawSize_ = 0, rawAt_ = 0;  // how much, and how much of it is handed over
   char pending_ = 0;        // the second byte of a character the last buffer could not hold
   bool ended_ = false;
 };

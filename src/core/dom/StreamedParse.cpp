@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <streambuf>
 #include <thread>
@@ -15,13 +16,19 @@
 
 namespace {
 
+// A buffer of text, not zeroed before it is written.
+struct TChunk {
+  std::unique_ptr<char[]> Bytes;
+  std::size_t Size = 0;
+};
+
 // Buffers of text from one writer to one reader; the writer waits while the
 // reader is behind by all of them.
 class TTextPipe {
 public:
   static constexpr std::size_t BufferSize = std::size_t{1} << 18, Buffers = 8;
 
-  void Write(std::string&& text) {
+  void Write(TChunk&& text) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.size() < Buffers || abandoned_; });
     if (abandoned_) return;  // the reader failed: what follows is dropped
@@ -41,7 +48,7 @@ public:
   }
 
   std::size_t Read(char* buffer, std::size_t length) {
-    if (position_ == current_.size()) {
+    if (position_ == current_.Size) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return !queue_.empty() || closed_; });
       if (queue_.empty()) return 0;
@@ -50,8 +57,8 @@ public:
       position_ = 0;
       changed_.notify_all();
     }
-    const std::size_t count = std::min(length, current_.size() - position_);
-    std::copy_n(current_.data() + position_, count, buffer);
+    const std::size_t count = std::min(length, current_.Size - position_);
+    std::copy_n(current_.Bytes.get() + position_, count, buffer);
     position_ += count;
     return count;
   }
@@ -59,9 +66,9 @@ public:
 private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> queue_;
+  std::deque<TChunk> queue_;
   bool closed_ = false, abandoned_ = false;
-  std::string current_;  // the reader's
+  TChunk current_;  // the reader's
   std::size_t position_ = 0;
 };
 
@@ -82,18 +89,18 @@ protected:
 
 private:
   void Renew() {
-    buffer_.resize(TTextPipe::BufferSize);
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    buffer_.Bytes = std::make_unique_for_overwrite<char[]>(TTextPipe::BufferSize);
+    setp(buffer_.Bytes.get(), buffer_.Bytes.get() + TTextPipe::BufferSize);
   }
   void Send() {
-    buffer_.resize(static_cast<std::size_t>(pptr() - pbase()));
-    if (!buffer_.empty()) pipe_.Write(std::move(buffer_));
-    buffer_.clear();
+    buffer_.Size = static_cast<std::size_t>(pptr() - pbase());
+    if (buffer_.Size > 0) pipe_.Write(std::move(buffer_));
+    buffer_ = {};
     setp(nullptr, nullptr);
   }
 
   TTextPipe& pipe_;
-  std::string buffer_;
+  TChunk buffer_;
 };
 
 }  // namespace
