@@ -285,20 +285,6 @@ void TMorphLines::TArrays::Resize(std::size_t size) {
     array->resize(size);
 }
 
-void TMorphLines::TArrays::CopyPair(const TArrays& from, std::size_t pair, std::size_t to) {
-  Px[to] = from.Px[pair];
-  Py[to] = from.Py[pair];
-  Dx[to] = from.Dx[pair];
-  Dy[to] = from.Dy[pair];
-  InvLength[to] = from.InvLength[pair];
-  LengthP[to] = from.LengthP[pair];
-  Sx[to] = from.Sx[pair];
-  Sy[to] = from.Sy[pair];
-  Sdx[to] = from.Sdx[pair];
-  Sdy[to] = from.Sdy[pair];
-  InvSourceLength[to] = from.InvSourceLength[pair];
-}
-
 TMorphLines::TMorphLines(std::span<const T2DLine> source, std::span<const T2DLine> destination,
                          const TMorphFactors& factors)
     : factors_(factors) {

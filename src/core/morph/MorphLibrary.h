@@ -74,7 +74,6 @@ public:
   struct TArrays {
     std::vector<double> Px, Py, Dx, Dy, InvLength, LengthP, Sx, Sy, Sdx, Sdy, InvSourceLength;
     void Resize(std::size_t size);
-    void CopyPair(const TArrays& from, std::size_t pair, std::size_t to);
   };
   enum class TPower { Zero, One, Two, Any };  // B, for the common exponents
   struct TScratch;  // a thread's working arrays for the local field
