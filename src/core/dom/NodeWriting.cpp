@@ -3,9 +3,10 @@
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
+
+#include "support/EscapeTable.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ constexpr std::pair<char, std::string_view> TextEscapes[] = {
     {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'\r', "&#13;"},
 };
 
-using TEscapeTable = std::array<std::string_view, 256>;
-
-template <std::size_t N>
-constexpr TEscapeTable Table(const std::pair<char, std::string_view> (&escapes)[N]) {
-  TEscapeTable table{};
-  for (const auto& [c, reference] : escapes) table[static_cast<unsigned char>(c)] = reference;
-  return table;
-}
-
-constexpr TEscapeTable AttributeTable = Table(AttributeEscapes), TextTable = Table(TextEscapes);
+constexpr TEscapeTable AttributeTable = MakeEscapeTable(AttributeEscapes), TextTable = MakeEscapeTable(TextEscapes);
 
 // libxml2 indents two blanks a level, to at most thirty levels.
 constexpr std::size_t IndentLevels = 30;
@@ -44,7 +36,7 @@ public:
       case XML_ELEMENT_NODE: return Element(node, level, formatted, top);
       case XML_TEXT_NODE:
         if (node->name == xmlStringTextNoenc) out_ += View(node->content);
-        else Escaped(View(node->content), TextTable);
+        else AppendWithEscapes(out_, View(node->content), TextTable);
         return;
       case XML_ENTITY_REF_NODE: return Reference(node->name);
       case XML_COMMENT_NODE:
@@ -82,7 +74,7 @@ private:
       if (attribute->ns && attribute->ns->prefix) out_.append(View(attribute->ns->prefix)).append(":");
       out_.append(View(attribute->name)).append("=\"");
       for (xmlNodePtr part = attribute->children; part; part = part->next) {
-        if (part->type == XML_TEXT_NODE) Escaped(View(part->content), AttributeTable);
+        if (part->type == XML_TEXT_NODE) AppendWithEscapes(out_, View(part->content), AttributeTable);
         else if (part->type == XML_ENTITY_REF_NODE) Reference(part->name);
       }
       out_ += '"';
@@ -117,17 +109,6 @@ private:
 
   void Indent(int level) { out_.append(2 * std::min<std::size_t>(static_cast<std::size_t>(level), IndentLevels), ' '); }
 
-  void Escaped(std::string_view text, const TEscapeTable& table) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const std::string_view reference = table[static_cast<unsigned char>(text[i])];
-      if (reference.empty()) continue;
-      out_.append(text.data() + run, i - run).append(reference);
-      run = i + 1;
-    }
-    out_.append(text.data() + run, text.size() - run);
-  }
-
   const std::function<void(std::string_view)>& emit_;
   std::string out_;
 };
@@ -151,9 +132,11 @@ bool WritableNode(xmlNodePtr node) {
 
 }  // namespace
 
-bool WritableSubtree(xmlNodePtr top) {
+TSubtreeLook LookOver(xmlNodePtr top) {
+  TSubtreeLook look;
   for (xmlNodePtr node = top; node;) {
-    if (!WritableNode(node)) return false;
+    ++look.Nodes;
+    look.Writable = look.Writable && WritableNode(node);
     if (node->type == XML_ELEMENT_NODE && node->children) {
       node = node->children;
       continue;
@@ -161,7 +144,7 @@ bool WritableSubtree(xmlNodePtr top) {
     while (node != top && !node->next) node = node->parent;
     node = node == top ? nullptr : node->next;
   }
-  return true;
+  return look;
 }
 
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit) {

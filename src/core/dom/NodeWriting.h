@@ -8,12 +8,18 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
-// Whether WriteSubtree writes everything in this subtree.
-bool WritableSubtree(xmlNodePtr top);
+// A subtree as one walk sees it: how many nodes it holds, and whether
+// WriteSubtree writes them all.
+struct TSubtreeLook {
+  std::size_t Nodes = 0;
+  bool Writable = true;
+};
+TSubtreeLook LookOver(xmlNodePtr top);
 // Writes top (not indented itself) and everything in it in UTF-8, as
 // libxml2's xmlNodeDumpOutput at this level with indenting on, the
 // document's encoding set (characters beyond ASCII stay as they are).

@@ -79,20 +79,6 @@ private:
   const xmlChar* own_;
 };
 
-std::size_t NodesUnder(xmlNodePtr top) {
-  std::size_t count = 0;
-  for (xmlNodePtr node = top; node;) {
-    ++count;
-    if (node->children && node->type != XML_ENTITY_REF_NODE) {
-      node = node->children;
-      continue;
-    }
-    while (node != top && !node->next) node = node->parent;
-    node = node == top ? nullptr : node->next;
-  }
-  return count;
-}
-
 // The bytes libxml2 writes in UTF-8, passed on in the document's encoding:
 // as they are, or in ISO-8859-1 as libxml2's own encoder makes them (a
 // character beyond it as a character reference), by runs of ASCII at a time.
@@ -146,23 +132,29 @@ private:
   std::uint32_t code_ = 0;
 };
 
+// A child of the root, and what one walk over it found.
+struct TChild {
+  xmlNodePtr Node;
+  TSubtreeLook Look;
+};
+
 // The children, each on a line of its own at the root's first level:
 // written here where they hold only what a drawing holds, else by libxml2.
-void WriteChildren(xmlDocPtr doc, std::span<const xmlNodePtr> children, std::string_view indent,
-                   const std::string& encoding, bool latin1, bool ownWriting, const TEncodingSink::TEmit& emit) {
+void WriteChildren(xmlDocPtr doc, std::span<const TChild> children, std::string_view indent,
+                   const std::string& encoding, bool latin1, const TEncodingSink::TEmit& emit) {
   TEncodingSink sink(latin1, emit);
   const auto take = [&](std::string_view bytes) { sink.Take(bytes); };
-  for (xmlNodePtr child : children) {
-    if (ownWriting && WritableSubtree(child)) {
+  for (const TChild& child : children) {
+    if (child.Look.Writable) {
       take(indent);
-      WriteSubtree(child, 1, take);
+      WriteSubtree(child.Node, 1, take);
       take("\n");
       continue;
     }
     xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(TEncodingSink::Write, nullptr, &sink, nullptr);
     if (!buffer) throw std::bad_alloc();
     xmlOutputBufferWrite(buffer, static_cast<int>(indent.size()), indent.data());
-    xmlNodeDumpOutput(buffer, doc, child, 1, 1, encoding.c_str());
+    xmlNodeDumpOutput(buffer, doc, child.Node, 1, 1, encoding.c_str());
     xmlOutputBufferWrite(buffer, 1, "\n");
     xmlOutputBufferClose(buffer);
   }
@@ -174,15 +166,17 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
   xmlNodePtr root = xmlDocGetRootElement(doc);
   const bool latin1 = SameIgnoringCase(encoding, "ISO-8859-1");
   if (!root || (!latin1 && !SameIgnoringCase(encoding, "UTF-8"))) return false;
-  std::vector<xmlNodePtr> children;
-  std::vector<std::size_t> sizes;
+  // XHTML is written by rules of its own, which libxml2 keeps.
+  const xmlDtdPtr type = xmlGetIntSubset(doc);
+  const bool xhtml = type && xmlIsXHTML(type->SystemID, type->ExternalID);
+  std::vector<TChild> children;
   std::size_t nodes = 0;
   for (xmlNodePtr child = root->children; child; child = child->next) {
     if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE)
       return false;
-    children.push_back(child);
-    sizes.push_back(NodesUnder(child));
-    nodes += sizes.back();
+    children.push_back({child, LookOver(child)});
+    children.back().Look.Writable = children.back().Look.Writable && !xhtml;
+    nodes += children.back().Look.Nodes;
   }
   if (children.size() < 2) return false;
   std::string frame;
@@ -204,14 +198,12 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
   std::size_t split = children.size();
   if (nodes >= twoThreadNodes) {
     std::size_t counted = 0;
-    for (split = 0; split < children.size() && counted + sizes[split] / 2 < nodes / 2; ++split) counted += sizes[split];
+    for (split = 0; split < children.size() && counted + children[split].Look.Nodes / 2 < nodes / 2; ++split)
+      counted += children[split].Look.Nodes;
     split = std::max<std::size_t>(split, 1);
   }
-  const std::span<const xmlNodePtr> first(children.data(), split), second(children.data() + split, children.size() - split);
+  const std::span<const TChild> first(children.data(), split), second(children.data() + split, children.size() - split);
   const TEncodingWhileWriting encoded(doc, encoding);
-  // XHTML is written by rules of its own, which libxml2 keeps.
-  const xmlDtdPtr type = xmlGetIntSubset(doc);
-  const bool ownWriting = !type || !xmlIsXHTML(type->SystemID, type->ExternalID);
   out.write(frame.data(), static_cast<std::streamsize>(line));
   std::string secondText;
   std::exception_ptr failure;
@@ -219,12 +211,12 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
     std::jthread beside;
     if (!second.empty()) beside = std::jthread([&] {
       try {
-        WriteChildren(doc, second, indent, encoding, latin1, ownWriting, [&](std::string_view bytes) { secondText += bytes; });
+        WriteChildren(doc, second, indent, encoding, latin1, [&](std::string_view bytes) { secondText += bytes; });
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    WriteChildren(doc, first, indent, encoding, latin1, ownWriting, [&](std::string_view bytes) {
+    WriteChildren(doc, first, indent, encoding, latin1, [&](std::string_view bytes) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     });
   }

@@ -1,9 +1,9 @@
 #include "XMLLibrary.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
+#include "support/EscapeTable.h"
 #include "support/NumberText.h"
 
 namespace {
@@ -16,22 +16,11 @@ constexpr std::pair<char, std::string_view> Escapes[] = {
     {'\n', "&#10;"}, {'\r', "&#13;"}, {'"', "&quot;"}, {'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"},
 };
 
-constexpr std::array<std::string_view, 256> EscapeTable() {
-  std::array<std::string_view, 256> table{};
-  for (const auto& [c, reference] : Escapes) table[static_cast<unsigned char>(c)] = reference;
-  return table;
-}
+constexpr TEscapeTable EscapeTable = MakeEscapeTable(Escapes);
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr std::array<std::string_view, 256> Table = EscapeTable();
-  for (char c : text) {
-    const std::string_view reference = Table[static_cast<unsigned char>(c)];
-    if (reference.empty()) out += c;
-    else out += reference;
-  }
-}
+void AppendEscaped(std::string& out, std::string_view text) { AppendWithEscapes(out, text, EscapeTable); }
 
 std::string AttributeValueAsRead(std::string_view written) {
   std::string value;

@@ -32,7 +32,7 @@ TLayerIndex::TLayerIndex(const TXMLDocument& doc, std::vector<std::string_view> 
     TListed* suffixed = Listed(SuffixedBase(id));
     if (!exact && !suffixed) return;
     const std::size_t entry = entries_.size();
-    entries_.push_back({group, entry});
+    entries_.push_back({group, false});
     if (exact) exact->ById.push_back(entry);
     if (suffixed) suffixed->BySuffixed.push_back(entry);
   });
@@ -52,7 +52,7 @@ TXMLNode TLayerIndex::First(const std::vector<std::size_t>& entries, TXMLNode sc
   // A scope that is no layer of the index is the root element: all of the drawing.
   const bool scoped = scope && std::any_of(entries_.begin(), entries_.end(), [&](const TEntry& e) { return e.Node == scope; });
   for (std::size_t entry : entries)
-    if (!scoped || (entries_[entry].Rank != NoRank && Within(entries_[entry].Node, scope))) return entries_[entry].Node;
+    if (!scoped || (!entries_[entry].Added && Within(entries_[entry].Node, scope))) return entries_[entry].Node;
   return {};
 }
 
@@ -67,8 +67,10 @@ TXMLNode TLayerIndex::FindSuffixed(std::string_view layerId, TXMLNode scope) con
 }
 
 void TLayerIndex::InsertInOrder(std::vector<std::size_t>& list, std::size_t entry) const {
+  // Added layers after those the walk found, among themselves in the order added.
+  const auto rank = [&](std::size_t e) { return entries_[e].Added ? NoRank : e; };
   list.insert(std::upper_bound(list.begin(), list.end(), entry,
-                               [&](std::size_t a, std::size_t b) { return entries_[a].Rank < entries_[b].Rank; }),
+                               [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); }),
               entry);
 }
 
@@ -88,5 +90,5 @@ void TLayerIndex::Added(TXMLNode layer, const std::string& id) {
   TListed* listed = Listed(id);
   if (!listed) return;
   listed->ById.push_back(entries_.size());
-  entries_.push_back({layer, NoRank});
+  entries_.push_back({layer, true});
 }

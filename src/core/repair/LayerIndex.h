@@ -30,7 +30,7 @@ public:
 private:
   struct TEntry {
     TXMLNode Node;
-    std::size_t Rank;  // its place in document order
+    bool Added;  // made after the walk; the others are in document order
   };
   struct TListed {
     std::vector<std::size_t> ById, BySuffixed;  // entries, in document order
