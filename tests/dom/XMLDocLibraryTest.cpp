@@ -277,30 +277,6 @@ TEST(XMLDom, TreesMadeOnOneThreadAndFreedOnAnother) {
   }
 }
 
-// A text parsed while it is written, in pieces larger and smaller than the
-// buffers between the two threads: the same document as a whole parse; a
-// failure of either side is thrown, the document left empty.
-TEST(XMLDom, ParsesWhatIsWrittenAsItIsWritten) {
-  std::string large = "<svg>";
-  for (int i = 0; i < 40000; ++i) large += "<path id=\"p" + std::to_string(i) + "\" d=\"M0,0l1,1\"/>";
-  large += "</svg>";
-  TXMLDocument whole, streamed;
-  whole.Parse(large, "large.svg");
-  streamed.ParseWhileWritten([&](std::ostream& out) {
-    for (std::size_t at = 0; at < large.size(); at += 7001) out << large.substr(at, 7001);
-  }, "large.svg");
-  EXPECT_EQ(streamed.Serialize(), whole.Serialize());
-  EXPECT_THROW(streamed.ParseWhileWritten([&](std::ostream& out) { out << large.substr(0, large.size() / 2) << "</g>"; },
-                                          "broken.svg"),
-               TXMLParseError);
-  EXPECT_TRUE(streamed.Empty());
-  EXPECT_THROW(streamed.ParseWhileWritten([&](std::ostream& out) {
-    out << large;
-    throw std::runtime_error("cancelled");
-  }, "cancelled.svg"), std::runtime_error);
-  EXPECT_TRUE(streamed.Empty());
-}
-
 TEST(XMLDocLibrary, TypedValuesRoundTrip) {
   TXMLDocument doc;
   doc.Parse("<Settings/>", "settings.vmsf");

@@ -62,9 +62,9 @@ void TAppContext::LoadMergeSource() {
   TExportSources sources{DrawingSources(), GeneratorStampNow(), [this](const std::string& line) { Log.LogText(line); }, {}};
   TPaintingOnlyUserInterface quiet(ui_);
   TProgressDisplay progress(quiet);
-  ::LoadMergeSource(Merge, [&](std::ostream& out, const TShotWritten& shotWritten) {
+  ::LoadMergeSource(Merge, [&](TXMLEvents& events, const TShotWritten& shotWritten) {
     sources.ShotWritten = shotWritten;
-    WriteSVGToStream(out, info, sources, progress);
+    WriteSVGToEvents(events, info, sources, progress);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "Latin1Input.h"
 #include "LeaveOut.h"
 #include "RawNames.h"
+#include "TextElements.h"
 #include "WriteInParts.h"
 #include "XMLMemory.h"
 #include "support/SafeFile.h"
@@ -184,19 +185,6 @@ void DeclareDetachedInUse(xmlDocPtr doc) {
   Redeclare(root->children, nullptr);
 }
 
-// The elements whose characters are what a reader sees, whitespace between
-// their child elements included: an editor lays a label out from them, so
-// neither the parse nor the writing may add or drop a character inside.
-constexpr std::string_view TextElements[] = {"text", "tspan", "textPath", "flowRoot", "flowPara",
-                                             "flowDiv", "flowSpan", "title", "desc"};
-
-bool IsTextElementByName(xmlNodePtr node) {
-  if (node->type != XML_ELEMENT_NODE) return false;
-  for (std::string_view name : TextElements)
-    if (Equal(node->name, name)) return true;
-  return false;
-}
-
 // The element's own xml:space: 1 "preserve", 0 "default", -1 none.
 int OwnSpace(xmlNodePtr node) {
   for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
@@ -213,10 +201,7 @@ int OwnSpace(xmlNodePtr node) {
 // where it is content (links inside a text are looked through, a few deep).
 // Under xml:space="preserve" the parser keeps it itself.
 void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  xmlNodePtr node = parser->node;
-  for (int depth = 0; node && depth < 8 && Equal(node->name, "a"); ++depth) node = node->parent;
-  if (node && IsTextElementByName(node)) xmlSAX2Characters(context, text, length);
+  if (WhitespaceIsContent(static_cast<xmlParserCtxtPtr>(context)->node)) xmlSAX2Characters(context, text, length);
 }
 
 // libxml2 indents the children of an element that has no text child. A

@@ -49,6 +49,7 @@ enum TXMLNodeType : int {
 };
 
 class TXMLDocument;
+class TXMLEvents;
 
 class TXMLNode {
 public:
@@ -201,12 +202,12 @@ public:
   using TTextSource = std::function<std::size_t(char* buffer, std::size_t length)>;
   void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr,
              TLeaveOut* leaveOut = nullptr);
-  // The parse of the text that write puts out, on another thread as it is
-  // written (the writer stays on the calling thread, where it may talk to
-  // the user): the text is never whole in memory, and writing and parsing
-  // share the cores. A failure of either is thrown here, the document left empty.
-  void ParseWhileWritten(const std::function<void(std::ostream&)>& write, std::string_view name,
-                         const TXMLDocument* namesOf = nullptr);
+  // The tree of the document that write hands over part by part (8-bit,
+  // Latin-1), built as the parse of its text builds it, without the text.
+  // Throws std::runtime_error naming the document when the parts do not
+  // make one, and leaves it empty.
+  void Build(const std::function<void(TXMLEvents&)>& write, std::string_view name,
+             const TXMLDocument* namesOf = nullptr);
   void Clear();
   // Forgets the tree without freeing it, for a process about to end: the
   // system takes its memory back whole, sooner than a walk that frees node

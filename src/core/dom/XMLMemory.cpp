@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+struct TPool;  // one thread's blocks
+
 namespace {
 
 constexpr unsigned RegionShift = 26;  // 64 MiB regions, aligned to their size
@@ -247,26 +249,4 @@ void InstallXMLMemory() {
   static std::once_flag once;
   std::call_once(once, [] { xmlMemSetup(XMLFree, XMLAllocate, XMLReallocate, XMLDuplicate); });
 #endif
-}
-
-TPoolLoan::TPoolLoan() : lent_(CurrentPool()) {
-  if (!lent_) return;
-  standIn_ = Shelf().Take();
-  ThreadPool = standIn_;
-}
-
-TPoolLoan::~TPoolLoan() {
-  if (!lent_) return;
-  ThreadPool = lent_;
-  Shelf().Shelve(standIn_);
-}
-
-void TPoolLoan::Borrow() {
-  if (!lent_) return;
-  borrowersOwn_ = ThreadPool;
-  ThreadPool = lent_;
-}
-
-void TPoolLoan::GiveBack() {
-  if (lent_) ThreadPool = borrowersOwn_;
 }

@@ -16,23 +16,3 @@
 // the first document. Later calls do nothing.
 void InstallXMLMemory();
 
-// The calling thread's pool lent to another thread while it works for the
-// caller (a parse on a second core): the memory the caller freed serves the
-// borrower. Meanwhile the caller takes whatever it allocates from a pool
-// of its own, so that each pool still has one thread.
-struct TPool;  // one thread's blocks
-
-class TPoolLoan {
-public:
-  TPoolLoan();   // on the lending thread
-  ~TPoolLoan();  // on the lending thread, once the borrower gave it back
-  TPoolLoan(const TPoolLoan&) = delete;
-  TPoolLoan& operator=(const TPoolLoan&) = delete;
-  void Borrow();    // on the borrowing thread, before its work
-  void GiveBack();  // on the borrowing thread, after it
-
-private:
-  TPool* lent_ = nullptr;
-  TPool* standIn_ = nullptr;
-  TPool* borrowersOwn_ = nullptr;
-};

@@ -129,12 +129,20 @@ struct TCaselessEqual {
 
 }  // namespace
 
-TSVGExport::TSVGExport(std::ostream& stream, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress)
-    : info_(info), sources_(sources), progress_(progress), xml_(stream) {
-  const TPlotParams& params = info.PlotParams;
-  transOffset_.X = PointsPerInch * params.Margin.X;
-  transOffset_.Y = transOffset_.Z = PointsPerInch * (params.PaperWindow.Y + params.Margin.Y);
+namespace {
+
+T3DVector SheetOffset(const TPlotParams& params) {
+  const double down = PointsPerInch * (params.PaperWindow.Y + params.Margin.Y);
+  return {PointsPerInch * params.Margin.X, down, down};
 }
+
+}  // namespace
+
+TSVGExport::TSVGExport(std::ostream& stream, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress)
+    : info_(info), sources_(sources), progress_(progress), xml_(stream), transOffset_(SheetOffset(info.PlotParams)) {}
+
+TSVGExport::TSVGExport(TXMLEvents& events, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress)
+    : info_(info), sources_(sources), progress_(progress), xml_(events), transOffset_(SheetOffset(info.PlotParams)) {}
 
 std::string TSVGExport::MakeLayerNameUnique(std::string_view layerName) {
   std::string id(layerName);
@@ -338,6 +346,10 @@ void TSVGExport::WriteDocument() {
 void WriteSVGToStream(std::ostream& stream, const TSVGInfo& info, TExportSources& sources,
                       TProgressDisplay& progress) {
   TSVGExport(stream, info, sources, progress).WriteDocument();
+}
+
+void WriteSVGToEvents(TXMLEvents& events, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress) {
+  TSVGExport(events, info, sources, progress).WriteDocument();
 }
 
 void WriteSVGToFile(const std::string& fileName, const TSVGInfo& info, TExportSources& sources, TUserInterface& ui) {

@@ -9,6 +9,7 @@
 
 #include "DrawingSources.h"
 #include "QMProgress.h"
+#include "XMLLibrary.h"
 
 // A shot as the export writes it: its element id (8-bit, its references
 // as written), its path data, and whether it is a splay.
@@ -31,6 +32,8 @@ std::string ReferenceText(const TRefInfo& ref, double feetToMeters);
 
 void WriteSVGToStream(std::ostream& stream, const TSVGInfo& info, TExportSources& sources,
                       TProgressDisplay& progress);
+// The same document handed to a tree builder part by part, never as text.
+void WriteSVGToEvents(TXMLEvents& events, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress);
 
 // Writes the document to fileName, replacing the file only once the whole
 // document is written (WriteFileSafely). Throws std::runtime_error naming

@@ -24,6 +24,7 @@ struct TLayerAttribute {
 class TSVGExport {
 public:
   TSVGExport(std::ostream& stream, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress);
+  TSVGExport(TXMLEvents& events, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress);
 
   void WriteDocument();
 

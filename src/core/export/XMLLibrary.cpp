@@ -58,16 +58,29 @@ TXMLWriter::~TXMLWriter() {
 }
 
 void TXMLWriter::Flush() {
-  stream_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (events_) return HandOverBetween(false);
+  stream_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
-  if (!stream_) throw std::ios_base::failure("cannot write the SVG file");
+  if (!*stream_) throw std::ios_base::failure("cannot write the SVG file");
 }
 
 void TXMLWriter::FlushWhenFull() {
-  if (buffer_.size() >= FlushSize) Flush();
+  if (!events_ && buffer_.size() >= FlushSize) Flush();
 }
 
-void TXMLWriter::Write(std::string_view text) { buffer_ += text; }
+void TXMLWriter::HandOverBetween(bool beforeEndTag) {
+  if (buffer_.empty()) return;
+  events_->Between(buffer_, beforeEndTag);
+  buffer_.clear();
+}
+
+std::span<const TXMLEvents::TAttribute> TXMLWriter::TakeAttributes() {
+  const auto count = static_cast<std::size_t>(attributeCount_);
+  for (std::size_t i = 0; i < count; ++i) eventAttributes_[i] = {attributes_[i].Name, attributes_[i].Value};
+  attributeCount_ = 0;
+  return {eventAttributes_.data(), count};
+}
+
 
 void TXMLWriter::PutAttribute(std::string_view name, std::string_view value, bool newLine) {
   if (attributeCount_ == MaxAttributes) return;
@@ -116,6 +129,12 @@ void TXMLWriter::XMLIndent() { buffer_.append(static_cast<std::size_t>(currentIn
 
 void TXMLWriter::XMLOpenElementAttributes(std::string_view element, bool closed, bool newLine) {
   XMLIndent();
+  if (events_) {
+    HandOverBetween(false);
+    events_->StartElement(element, TakeAttributes(), closed);
+    if (newLine) buffer_ += CRLF;
+    return;
+  }
   buffer_ += '<';
   buffer_ += element;
   AppendAttributes();
@@ -143,6 +162,12 @@ void TXMLWriter::XMLWriteCompleteElementAttrib(std::string_view tag, std::string
 }
 
 void TXMLWriter::XMLCloseElement(std::string_view element) {
+  if (events_) {
+    HandOverBetween(true);
+    events_->EndElement();
+    buffer_ += CRLF;
+    return;
+  }
   buffer_ += "</";
   buffer_ += element;
   buffer_ += '>';
@@ -157,6 +182,14 @@ void TXMLWriter::XMLCloseElementIndent(std::string_view element) {
 
 void TXMLWriter::XMLWritePIDeclaration(std::string_view element) {
   XMLIndent();
+  if (events_) {
+    HandOverBetween(false);
+    const std::string data = GetAttributeStr();
+    events_->Instruction(element, std::string_view(data).substr(data.empty() ? 0 : 1));
+    attributeCount_ = 0;
+    buffer_ += CRLF;
+    return;
+  }
   buffer_ += "<?";
   buffer_ += element;
   AppendAttributes();
@@ -166,6 +199,12 @@ void TXMLWriter::XMLWritePIDeclaration(std::string_view element) {
 
 void TXMLWriter::XMLWriteComment(std::string_view comment) {
   XMLIndent();
+  if (events_) {
+    HandOverBetween(false);
+    events_->Comment(comment);
+    buffer_ += CRLF;
+    return;
+  }
   buffer_ += "<!--";
   buffer_ += comment;
   buffer_ += "-->";
@@ -175,6 +214,14 @@ void TXMLWriter::XMLWriteComment(std::string_view comment) {
 void TXMLWriter::XMLOpenInternalDocType(std::string_view root, std::string_view dtdType, std::string_view dtdName,
                                         std::string_view dtdUrl) {
   XMLIndent();
+  if (events_) {
+    HandOverBetween(false);
+    const bool isPublic = dtdType == "PUBLIC";
+    events_->DocType(root, isPublic ? dtdName : std::string_view(), isPublic ? dtdUrl : dtdName);
+    buffer_ += CRLF;
+    SetIndent(true);
+    return;
+  }
   buffer_ += "<!DOCTYPE ";
   buffer_ += root;
   if (!dtdType.empty()) (buffer_ += ' ') += dtdType;
@@ -187,6 +234,12 @@ void TXMLWriter::XMLOpenInternalDocType(std::string_view root, std::string_view 
 
 void TXMLWriter::XMLWriteInternalEntity(std::string_view name, std::string_view value) {
   XMLIndent();
+  if (events_) {
+    HandOverBetween(false);
+    events_->Entity(name, value);
+    buffer_ += CRLF;
+    return;
+  }
   buffer_ += "<!ENTITY ";
   buffer_ += name;
   buffer_ += " \"";
@@ -196,7 +249,14 @@ void TXMLWriter::XMLWriteInternalEntity(std::string_view name, std::string_view 
 }
 
 void TXMLWriter::XMLCloseInternalDocType() {
-  XMLWriteIndentEOL("]>");
+  if (events_) {
+    XMLIndent();
+    HandOverBetween(false);
+    events_->EndDocType();
+    buffer_ += CRLF;
+  } else {
+    XMLWriteIndentEOL("]>");
+  }
   SetIndent(false);
 }
 

@@ -3,9 +3,14 @@
 // nesting level for indentation (4 spaces a level) and a queue of up to 25
 // attributes for the next start tag. Bytes are written as given; lines end
 // with CR LF. It knows nothing of SVG.
+//
+// The same writer can hand the document's parts to a tree builder instead
+// of writing text (TXMLEvents): the tags, declarations and comments as
+// calls, everything written between them as the text it would be.
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,12 +22,33 @@ void AppendEscaped(std::string& out, std::string_view text);
 // reads it back: the references resolved, a tab read as a space.
 std::string AttributeValueAsRead(std::string_view written);
 
+// What a writer into a tree receives. Everything is 8-bit as the text
+// would be, attribute values and text with their references as written.
+class TXMLEvents {
+public:
+  struct TAttribute {
+    std::string_view Name, Value;
+  };
+  virtual ~TXMLEvents() = default;
+  // The text written between two of the parts below (blanks, character
+  // data, lines of markup); beforeEndTag when an end tag follows it.
+  virtual void Between(std::string_view text, bool beforeEndTag) = 0;
+  virtual void StartElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) = 0;
+  virtual void EndElement() = 0;
+  virtual void Instruction(std::string_view target, std::string_view data) = 0;  // the XML declaration too
+  virtual void Comment(std::string_view text) = 0;
+  virtual void DocType(std::string_view root, std::string_view publicId, std::string_view systemId) = 0;
+  virtual void Entity(std::string_view name, std::string_view value) = 0;
+  virtual void EndDocType() = 0;
+};
+
 class TXMLWriter {
 public:
   static constexpr int MaxAttributes = 25;
   static constexpr int TabIncrement = 4;
 
-  explicit TXMLWriter(std::ostream& stream) : stream_(stream) {}
+  explicit TXMLWriter(std::ostream& stream) : stream_(&stream) {}
+  explicit TXMLWriter(TXMLEvents& events) : events_(&events) {}
   ~TXMLWriter();  // flushes; a failing stream is reported by Flush, not here
   TXMLWriter(const TXMLWriter&) = delete;
   TXMLWriter& operator=(const TXMLWriter&) = delete;
@@ -65,10 +91,14 @@ private:
     bool NewLine = false;
   };
   void AppendAttributes();
-  void Write(std::string_view text);
   void FlushWhenFull();
+  // Events: the text written since the last part, handed over.
+  void HandOverBetween(bool beforeEndTag);
+  std::span<const TXMLEvents::TAttribute> TakeAttributes();
 
-  std::ostream& stream_;
+  std::ostream* stream_ = nullptr;
+  TXMLEvents* events_ = nullptr;
+  std::array<TXMLEvents::TAttribute, MaxAttributes> eventAttributes_;
   std::string buffer_;
   int currentIndent_ = 0;
   std::array<TXMLAttribute, MaxAttributes> attributes_;

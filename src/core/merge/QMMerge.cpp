@@ -92,7 +92,7 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   progress.DisplayStatus2("", clLime);
 }
 
-void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&, const TShotWritten&)>& exportSurvey) {
+void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, const TShotWritten&)>& exportSurvey) {
   if (merge.SourceLoading) return;
   TLoadingFlag loading(merge.SourceLoading);
   merge.BaseGraph.Clear();
@@ -102,8 +102,8 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&,
   const TShotWritten shotWritten = [&](std::string_view id, std::string_view pathData, bool splay) {
     graph.PathShot(Latin1ToUtf8(AttributeValueAsRead(id)), pathData, splay);  // as the export's parse reads it
   };
-  merge.SourceDoc.ParseWhileWritten([&](std::ostream& out) { exportSurvey(out, shotWritten); }, "the survey's export",
-                                    &merge.TargetDoc);
+  merge.SourceDoc.Build([&](TXMLEvents& events) { exportSurvey(events, shotWritten); }, "the survey's export",
+                        &merge.TargetDoc);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
   CountVectors(merge.SourceDoc, merge.SourceShotCount);
 }

@@ -60,10 +60,10 @@ enum class TTargetRead { Whole, ForMerge };
 void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVGInfo& info, int generator,
                      TMergeServices& services, TTargetRead read = TTargetRead::Whole);
 // Exports the current survey (through exportSurvey, on the calling thread)
-// into SourceDoc, parsed on another thread as it is written; its graph
-// (BaseGraph, BaseShotIds, BaseSplays) is read from the shots as the export
-// tells them, not from the parse.
-void LoadMergeSource(TMergeState& merge, const std::function<void(std::ostream&, const TShotWritten&)>& exportSurvey);
+// into SourceDoc, built part by part as the export hands the parts over,
+// never written as text; its graph (BaseGraph, BaseShotIds, BaseSplays) is
+// read from the shots as the export tells them.
+void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, const TShotWritten&)>& exportSurvey);
 // The shot elements (path, line) right inside the w2d_Vectors layer; the
 // count unchanged without such a layer.
 void CountVectors(const TXMLDocument& document, int& count);

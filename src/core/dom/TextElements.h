@@ -1,0 +1,27 @@
+#pragma once
+// The elements whose characters are what a reader sees, whitespace between
+// their child elements included: an editor lays a label out from them, so
+// neither the parse nor the writing may add or drop a character inside.
+
+#include <libxml/tree.h>
+
+#include <string_view>
+
+#include "RawNames.h"
+
+constexpr std::string_view TextElements[] = {"text", "tspan", "textPath", "flowRoot", "flowPara",
+                                             "flowDiv", "flowSpan", "title", "desc"};
+
+inline bool IsTextElementByName(xmlNodePtr node) {
+  if (node->type != XML_ELEMENT_NODE) return false;
+  for (std::string_view name : TextElements)
+    if (Equal(node->name, name)) return true;
+  return false;
+}
+
+// Whether whitespace between the children of parent is content: inside a
+// text, links looked through (a few deep).
+inline bool WhitespaceIsContent(xmlNodePtr parent) {
+  for (int depth = 0; parent && depth < 8 && Equal(parent->name, "a"); ++depth) parent = parent->parent;
+  return parent && IsTextElementByName(parent);
+}

@@ -1,0 +1,376 @@
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+
+#include "TextElements.h"
+#include "XMLDom.h"
+#include "XMLMemory.h"
+#include "export/XMLLibrary.h"
+#include "support/AsciiRun.h"
+
+namespace {
+
+const xmlChar* X(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+const xmlChar* Bytes(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The bytes of a value that the parse reads otherwise than it stands:
+// references, line ends and tabs, and Latin-1 beyond ASCII.
+constexpr std::array<bool, 256> ReadOtherwise = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'&', '\t', '\r', '\n'}) table[c] = true;
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = true;
+  return table;
+}();
+
+bool StandsAsRead(std::string_view written) {
+  for (char c : written)
+    if (ReadOtherwise[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
+// The name of the entity that the value is a reference to and nothing else.
+std::string_view OnlyReference(std::string_view written) {
+  if (written.size() < 3 || written.front() != '&' || written.back() != ';' || written[1] == '#') return {};
+  const std::string_view name = written.substr(1, written.size() - 2);
+  return name.find_first_of("&; ") == std::string_view::npos ? name : std::string_view();
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Where a written text is read: the parse treats line ends, tabs and
+// references differently in each.
+enum class TPlace { Content, Attribute, EntityValue };
+
+constexpr std::pair<std::string_view, char> Predefined[] = {
+    {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
+};
+
+// A character reference's character, 0 when it is none.
+char32_t CharacterReference(std::string_view reference) {
+  if (reference.size() < 2 || reference[0] != '#') return 0;
+  const bool hex = reference[1] == 'x';
+  char32_t code = 0;
+  for (char c : reference.substr(hex ? 2 : 1)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+    if (digit < 0 || code > 0x10FFFF) return 0;
+    code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+  }
+  return code <= 0x10FFFF ? code : 0;
+}
+
+// The tree a parse of this program builds from a document's text, built
+// from the parts a writer hands over instead (TXMLEvents), with no text in
+// between. The parse keeps whitespace between elements only where it is
+// content: inside a text, in an element that holds text already, and in
+// an element with nothing else; so does this. Markup written as lines of
+// text is parsed where it stands. The parts are 8-bit, Latin-1.
+class TTreeBuilder final : public TXMLEvents {
+public:
+  TTreeBuilder(xmlDocPtr doc, std::string_view name) : doc_(doc), name_(name) {}
+
+  void Between(std::string_view text, bool beforeEndTag) override {
+    std::size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    if (inDocType_ || !parent_) {
+      if (first < last) Fail("text outside the root element");
+      return;
+    }
+    if (first == last) return Blanks(text, beforeEndTag);
+    const std::string_view inner = text.substr(first, last - first);
+    if (inner.find('<') == std::string_view::npos) return CharacterData(text);
+    Blanks(text.substr(0, first), false);
+    Markup(inner);
+    Blanks(text.substr(last), beforeEndTag);
+  }
+
+  void StartElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) override {
+    if (inDocType_ || (!parent_ && xmlDocGetRootElement(doc_))) Fail("an element outside the root element");
+    xmlNodePtr element = xmlNewDocNode(doc_, nullptr, X(Terminated(name, names_)), nullptr);
+    if (!element) throw std::bad_alloc();
+    Link(element);
+    for (const TAttribute& attribute : attributes) {
+      std::string_view prefix;
+      if (attribute.Name == "xmlns") prefix = {};
+      else if (attribute.Name.starts_with("xmlns:")) prefix = attribute.Name.substr(6);
+      else continue;
+      ReadText(attribute.Value, TPlace::Attribute, value_);
+      if (!xmlNewNs(element, X(value_), prefix.empty() ? nullptr : X(Terminated(prefix, prefix_))))
+        Fail("a namespace declared twice");
+    }
+    element->ns = xmlSearchNs(doc_, element, PrefixOf(name));
+    for (const TAttribute& attribute : attributes) {
+      if (attribute.Name == "xmlns" || attribute.Name.starts_with("xmlns:")) continue;
+      const std::size_t colon = attribute.Name.find(':');
+      xmlNsPtr ns = colon == std::string_view::npos ? nullptr : xmlSearchNs(doc_, element, PrefixOf(attribute.Name));
+      // A prefix nobody declared stays part of the name, as the parse keeps it.
+      const std::string_view local = ns ? attribute.Name.substr(colon + 1) : attribute.Name;
+      xmlAttrPtr made = xmlNewNsProp(element, ns, X(Terminated(local, names_)), nullptr);
+      if (!made) throw std::bad_alloc();
+      SetValue(made, attribute.Value);
+    }
+    if (!empty) parent_ = element;
+  }
+
+  void EndElement() override {
+    if (!parent_) Fail("an end tag without its start");
+    parent_ = parent_->parent && parent_->parent->type == XML_ELEMENT_NODE ? parent_->parent : nullptr;
+  }
+
+  void Instruction(std::string_view target, std::string_view data) override {
+    if (target == "xml") return Declaration(data);
+    xmlNodePtr instruction = xmlNewDocPI(doc_, X(Terminated(target, names_)), X(Utf8(data)));
+    if (!instruction) throw std::bad_alloc();
+    Link(instruction);
+  }
+
+  void Comment(std::string_view text) override {
+    ReadText(text, TPlace::EntityValue, value_);  // line ends as the parse reads them
+    xmlNodePtr comment = xmlNewDocComment(doc_, X(value_));
+    if (!comment) throw std::bad_alloc();
+    if (inDocType_) xmlAddChild(reinterpret_cast<xmlNodePtr>(doc_->intSubset), comment);
+    else Link(comment);
+  }
+
+  void DocType(std::string_view root, std::string_view publicId, std::string_view systemId) override {
+    const std::string external(publicId), system(systemId);
+    if (doc_->intSubset || parent_ || xmlDocGetRootElement(doc_)) Fail("a document type out of place");
+    if (!xmlCreateIntSubset(doc_, X(Terminated(root, names_)), external.empty() ? nullptr : X(external),
+                            system.empty() ? nullptr : X(system)))
+      throw std::bad_alloc();
+    inDocType_ = true;
+  }
+
+  void Entity(std::string_view name, std::string_view value) override {
+    if (!inDocType_) Fail("an entity outside the document type");
+    ReadText(value, TPlace::EntityValue, value_);
+    const std::string entityName(name);
+    xmlEntityPtr entity =
+        xmlAddDocEntity(doc_, X(entityName), XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, X(value_));
+    if (!entity) return;  // declared before: the first declaration holds
+    const std::string& written = Utf8(value);
+    entity->orig = xmlStrndup(Bytes(written), Length(written));  // the text as written, which the writing repeats
+  }
+
+  void EndDocType() override { inDocType_ = false; }
+
+  void Finish() {
+    if (parent_ || !xmlDocGetRootElement(doc_)) Fail("the document is not whole");
+    if (!encoding_.empty()) doc_->encoding = xmlStrdup(X(encoding_));
+    doc_->URL = xmlStrdup(X(name_));
+    doc_->properties = XML_DOC_WELLFORMED | XML_DOC_NSVALID;
+  }
+
+private:
+  [[noreturn]] void Fail(std::string_view what) const {
+    throw std::runtime_error(name_ + ": " + std::string(what));
+  }
+
+  // A view made a C string in the given buffer.
+  static const std::string& Terminated(std::string_view text, std::string& buffer) {
+    buffer.assign(text);
+    return buffer;
+  }
+
+  const xmlChar* PrefixOf(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? nullptr : X(Terminated(qualified.substr(0, colon), prefix_));
+  }
+
+  // Latin-1 in UTF-8, as a C string.
+  const std::string& Utf8(std::string_view latin1) {
+    utf8_.clear();
+    for (std::size_t i = 0; i < latin1.size();) {
+      const std::size_t ascii = AsciiRunLength(latin1.substr(i));
+      utf8_.append(latin1.data() + i, ascii);
+      i += ascii;
+      if (i < latin1.size()) AppendUtf8(utf8_, static_cast<unsigned char>(latin1[i++]));
+    }
+    return utf8_;
+  }
+
+  // The written text as the parse hands it on: in UTF-8; line ends read as
+  // LF, or in an attribute each line end and tab a blank; character
+  // references and the predefined entities read, except that "&" stays
+  // "&#38;" outside an entity's value, and other references as they are
+  // (xmlStringLenGetNodeList reads what it is left).
+  void ReadText(std::string_view written, TPlace place, std::string& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const auto c = static_cast<unsigned char>(written[i]);
+      if (c == '\r' || c == '\n' || (c == '\t' && place == TPlace::Attribute)) {
+        if (c == '\r' && i + 1 < written.size() && written[i + 1] == '\n') ++i;
+        out += place == TPlace::Attribute ? ' ' : '\n';
+      } else if (c >= 0x80) {
+        AppendUtf8(out, c);
+      } else if (c != '&') {
+        out += static_cast<char>(c);
+      } else {
+        const std::size_t end = written.find(';', i);
+        if (end == std::string_view::npos) Fail("an unfinished reference");
+        const std::string_view reference = written.substr(i + 1, end - i - 1);
+        i = end;
+        char32_t code = CharacterReference(reference);
+        if (!code && place != TPlace::EntityValue)
+          for (const auto& [name, character] : Predefined)
+            if (reference == name) code = static_cast<unsigned char>(character);
+        if (!code) {
+          if (reference.empty() || reference[0] == '#') Fail("a character reference that is none");
+          out.append("&").append(reference).append(";");
+        } else if (code == '&' && place != TPlace::EntityValue) {
+          out += "&#38;";
+        } else {
+          AppendUtf8(out, code);
+        }
+      }
+    }
+  }
+
+  void SetValue(xmlAttrPtr attribute, std::string_view written) {
+    xmlNodePtr children;
+    if (StandsAsRead(written)) {
+      children = xmlNewDocTextLen(doc_, Bytes(written), Length(written));
+    } else if (Seen(OnlyReference(written))) {
+      children = xmlNewReference(doc_, X(Terminated(written, names_)));  // a style: the commonest value
+    } else {
+      ReadText(written, TPlace::Attribute, value_);
+      children = value_.find('&') == std::string::npos ? xmlNewDocTextLen(doc_, X(value_), Length(value_))
+                                                       : xmlStringLenGetNodeList(doc_, X(value_), Length(value_));
+    }
+    attribute->children = children;
+    for (xmlNodePtr child = children; child; child = child->next) {
+      child->parent = reinterpret_cast<xmlNodePtr>(attribute);
+      attribute->last = child;
+    }
+  }
+
+  // Whether the value is a reference to an entity already referred to:
+  // the first reference reads the entity's text (xmlStringLenGetNodeList).
+  bool Seen(std::string_view entityName) {
+    if (entityName.empty()) return false;
+    xmlEntityPtr entity = xmlGetDocEntity(doc_, X(Terminated(entityName, names_)));
+    return entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && entity->children;
+  }
+
+  void Declaration(std::string_view data) {
+    const auto value = [&](std::string_view name) {
+      const std::string key = std::string(name) + "=\"";
+      const std::size_t at = data.find(key);
+      if (at == std::string_view::npos) return std::string_view();
+      const std::size_t start = at + key.size(), end = data.find('"', start);
+      return end == std::string_view::npos ? std::string_view() : data.substr(start, end - start);
+    };
+    encoding_.assign(value("encoding"));
+    const std::string_view standalone = value("standalone");
+    doc_->standalone = standalone == "yes" ? 1 : standalone == "no" ? 0 : -1;
+  }
+
+  void Link(xmlNodePtr node) {
+    xmlNodePtr parent = parent_ ? parent_ : reinterpret_cast<xmlNodePtr>(doc_);
+    node->parent = parent;
+    if (!parent->children) {
+      parent->children = node;
+    } else {
+      node->prev = parent->last;
+      parent->last->next = node;
+    }
+    parent->last = node;
+  }
+
+  // Whitespace between the open element's children, kept where the parse
+  // keeps it.
+  void Blanks(std::string_view blanks, bool beforeEndTag) {
+    if (blanks.empty()) return;
+    const xmlNodePtr first = parent_->children, last = parent_->last;
+    const bool kept = (!first && beforeEndTag) || (last && last->type == XML_TEXT_NODE) ||
+                      (first && first->type == XML_TEXT_NODE) || WhitespaceIsContent(parent_);
+    if (!kept) return;
+    ReadText(blanks, TPlace::Content, value_);
+    AddText(value_);
+  }
+
+  void CharacterData(std::string_view written) {
+    ReadText(written, TPlace::Content, value_);
+    if (value_.find('&') == std::string::npos) return AddText(value_);
+    if (xmlNodePtr nodes = xmlStringLenGetNodeList(doc_, X(value_), Length(value_))) xmlAddChildList(parent_, nodes);
+  }
+
+  void AddText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    xmlNodePtr last = parent_->last;
+    if (last && last->type == XML_TEXT_NODE && last->name == xmlStringText) {
+      xmlNodeAddContentLen(last, Bytes(utf8), Length(utf8));
+      return;
+    }
+    xmlNodePtr text = xmlNewDocTextLen(doc_, Bytes(utf8), Length(utf8));
+    if (!text) throw std::bad_alloc();
+    Link(text);
+  }
+
+  void Markup(std::string_view written) {
+    const std::string& text = Utf8(written);
+    xmlNodePtr nodes = nullptr;
+    constexpr int options = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                            XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
+    if (xmlParseInNodeContext(parent_, text.data(), Length(text), options, &nodes) != XML_ERR_OK) {
+      xmlFreeNodeList(nodes);
+      Fail("markup that does not parse");
+    }
+    if (nodes) xmlAddChildList(parent_, nodes);
+  }
+
+  xmlDocPtr doc_;
+  const std::string name_;
+  xmlNodePtr parent_ = nullptr;  // the open element
+  bool inDocType_ = false;
+  std::string encoding_;  // as the declaration names it
+  std::string names_, prefix_, value_, utf8_;  // the C strings handed to libxml2
+};
+
+}  // namespace
+
+void TXMLDocument::Build(const std::function<void(TXMLEvents&)>& write, std::string_view name,
+                         const TXMLDocument* namesOf) {
+  xmlDictPtr names = namesOf && namesOf->doc_ ? namesOf->doc_->dict : nullptr;
+  if (names) xmlDictReference(names);  // held before this document, which may be namesOf, goes
+  Clear();
+  InstallXMLMemory();
+  xmlInitParser();
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")), xmlFreeDoc);
+  if (!doc || !(names || (names = xmlDictCreate()))) {
+    if (names) xmlDictFree(names);
+    throw std::bad_alloc();
+  }
+  doc->dict = names;
+  TTreeBuilder builder(doc.get(), name);
+  write(builder);
+  builder.Finish();
+  doc_ = doc.release();
+}

@@ -1,0 +1,106 @@
+// The export handed to a tree builder part by part, never as text, against
+// the parse of the same export's text: a merge takes the new survey's
+// layers from the built tree, and what it writes must not change.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/AppContext.h"
+#include "dom/XMLDom.h"
+#include "export/QMExport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using S = TSetting;
+
+constexpr const char* Stamp = "Version 5.26.1.2.3 01/02/26 03:04:05";
+
+std::string Written(const TXMLDocument& doc) {
+  std::ostringstream out;
+  doc.WriteTo(out);
+  return out.str();
+}
+
+std::string Parsed(TAppContext& app) {
+  TXMLDocument doc;
+  doc.Parse(ExportText(app, Stamp), "export.svg");
+  return Written(doc);
+}
+
+std::string Built(TAppContext& app) {
+  TExportSources sources{app.DrawingSources(), Stamp, {}, {}};
+  TProgressDisplay progress(app.UI());
+  TXMLDocument doc;
+  const TSVGInfo info = app.SVGInfo();
+  doc.Build([&](TXMLEvents& events) { WriteSVGToEvents(events, info, sources, progress); }, "export.svg");
+  return Written(doc);
+}
+
+struct TTreeCase {
+  const char* name;
+  std::initializer_list<std::string_view> plot;
+  std::vector<std::pair<TSetting, double>> settings;
+};
+
+// Names with the characters that are written as references or are beyond
+// ASCII (Latin-1 é), feature layers with symbol outlines written as lines
+// of markup, and every layer the export can write.
+const std::initializer_list<std::string_view> Awkward = {
+    "Z 0 50 0 95 -10 0", "SR&D <\"caf\xE9\">", "NA D 5 17 2001 CTiny & 'odd' \xE9",
+    "M 0 0 0 SA&1 P 2 3 1 2 I 0", "D 0 95 -10 S\xE9<2> P 2 3 1 2 I 95.5", "D 50 95 -10 SA'3\" P 2 3 1 2 I 50",
+    "D 40 85 -5 SA3s P 0 0 0 0 I 15 FS", "X 0 50 0 95 -10 0", "FWater & mud", "D 1 1 1 SQ P 0 0 0 0",
+    "L 0 0 0 SW&1 P 0 0 0 0", "L 1 0 0 SW2 P 0 0 0 0", "X 0 0 0 0 0 0", "FStream",
+    "M 0 0 0 SA&1 P 0 0 0 0", "D 5 0 0 SB P 0 0 0 0", "D 5 5 0 SC P 0 0 0 0", "X 0 0 0 0 0 0"};
+
+TEST(TreeExport, BuildsTheTreeTheParseOfTheTextBuilds) {
+  const std::vector<std::pair<TSetting, double>> everything = {
+      {S::ShowPassageWalls, 1}, {S::ShowLRUDBars, 1}, {S::ShowGrid, 1}, {S::LabelStations, 1},
+      {S::ShowFeatures, 1},     {S::ShowCenterPoint, 1}};
+  const TTreeCase cases[] = {
+      {"defaults", Awkward, {}},
+      {"every layer", Awkward, everything},
+      {"profile, no editor tags",
+       Awkward,
+       {{S::View, 1}, {S::AI10Compatible, 1}, {S::InkscapeTags, 1}, {S::IllustratorTags, 1}, {S::LabelStations, 1}}},
+      {"metric A4 portrait", Awkward, {{S::Units, 1}, {S::Orientation, 1}, {S::PaperSize, 24}, {S::ShowLRUDBars, 1}}},
+  };
+  for (const TTreeCase& test : cases) {
+    TRecordingUserInterface ui;
+    TAppContext app(ui);
+    for (auto [setting, value] : test.settings) app.Settings.Set(setting, value);
+    ASSERT_TRUE(app.LoadPlotFile(WriteScratchFile("tree.plt", Lines(test.plot))).Loaded) << test.name;
+    for (std::size_t survey = 0; survey < app.Tree.SurveyNodes().size(); ++survey) {
+      TFeatureInfo feature = app.Plot.SurveyArray[static_cast<int>(survey)].Attributes.FeatureInfo;
+      feature.Symbol = '&';  // drawn as the character's outline
+      app.Tree.SetFeatureInfo(app.Tree.SurveyNodes()[survey], feature);
+    }
+    const std::string parsed = Parsed(app);
+    EXPECT_EQ(Built(app), parsed) << test.name;
+    // The awkward names and the symbols' markup made it into the drawing.
+    EXPECT_NE(parsed.find(">\xE9&lt;2&gt;</text>"), std::string::npos) << test.name;
+    EXPECT_NE(parsed.find("id=\"W&amp;1\" transform=\"translate("), std::string::npos) << test.name;
+  }
+}
+
+TEST(TreeExport, PartsThatMakeNoDocumentAreRefused) {
+  TXMLDocument doc;
+  doc.Parse("<svg/>", "old.svg");
+  const auto refused = [&](const std::function<void(TXMLEvents&)>& write) {
+    EXPECT_THROW(doc.Build(write, "parts"), std::runtime_error);
+    EXPECT_TRUE(doc.Empty());
+  };
+  refused([](TXMLEvents& events) { events.EndElement(); });
+  refused([](TXMLEvents& events) { events.StartElement("svg", {}, false); });  // never closed
+  refused([](TXMLEvents& events) {
+    events.StartElement("svg", {}, false);
+    events.Between("<g>", false);
+  });
+  refused([](TXMLEvents& events) {
+    events.StartElement("svg", {}, false);
+    events.Between("&#0;", true);
+  });
+}
+
+}  // namespace
