@@ -128,6 +128,55 @@ TEST_F(TDomFixture, ClonesAcrossDocumentsAndSetsAttributesAsText) {
   EXPECT_FALSE(copy.HasAttribute("title"));
 }
 
+// Branches moved into a document parsed with the same names end where
+// libxml2's own move puts them, namespaces and entity references included.
+TEST(XMLDom, MovesBranchesBetweenDocumentsAsLibxml2Does) {
+  const std::string doctype = "<!DOCTYPE svg [<!ENTITY V_s \"stroke:red;\">]>";
+  const std::string inkscape = "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"";
+  const std::string targets[] = {
+      // the svg namespace under two names, the prefixed one first
+      doctype + "<svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=\"http://www.w3.org/2000/svg\" " + inkscape +
+          "><g id=\"into\"/></svg>",
+      // declared again nearer
+      doctype + "<svg xmlns=\"http://www.w3.org/2000/svg\" " + inkscape +
+          "><svg:g xmlns:svg=\"http://www.w3.org/2000/svg\" id=\"into\"/></svg>",
+      // without the inkscape namespace, which each moved branch then declares
+      doctype + "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"into\"/></svg>",
+  };
+  for (const std::string& target : targets) {
+    TXMLDocument ourSource, theirSource, ours, theirs;
+    ourSource.Parse(Layers, "layers.svg");
+    theirSource.Parse(Layers, "layers.svg");
+    ours.Parse(target, "ours.svg", &ourSource);
+    theirs.Parse(target, "theirs.svg", &theirSource);
+    XMLFindNode(ours, "g", "id", "into").AppendChildrenTakenFrom(XMLFindNode(ourSource, "g", "id", "w2d_Survey"), {}, {});
+    xmlNodePtr into = XMLFindNode(theirs, "g", "id", "into").Raw();
+    for (xmlNodePtr child = XMLFindNode(theirSource, "g", "id", "w2d_Survey").Raw()->children; child;) {
+      xmlNodePtr next = child->next;
+      xmlUnlinkNode(child);
+      ASSERT_EQ(xmlDOMWrapAdoptNode(nullptr, theirSource.Raw(), child, theirs.Raw(), into, 0), 0);
+      xmlAddChild(into, child);
+      child = next;
+    }
+    EXPECT_EQ(ours.Serialize(), theirs.Serialize());
+    EXPECT_NE(ours.Serialize().find("&V_s;"), std::string::npos);
+    // Every namespace a moved node names is declared in its new document, above it.
+    const auto declaredAbove = [](xmlNodePtr node, xmlNsPtr ns) {
+      for (xmlNodePtr at = node; at && at->type == XML_ELEMENT_NODE; at = at->parent)
+        for (xmlNsPtr declared = at->nsDef; declared; declared = declared->next)
+          if (declared == ns) return true;
+      return false;
+    };
+    for (xmlNodePtr node = XMLFindNode(ours, "g", "id", "into").Raw(); node;
+         node = node->children ? node->children : node->next) {
+      if (node->type != XML_ELEMENT_NODE) continue;
+      EXPECT_TRUE(!node->ns || declaredAbove(node, node->ns)) << node->name;
+      for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+        EXPECT_TRUE(!attribute->ns || declaredAbove(node, attribute->ns)) << attribute->name;
+    }
+  }
+}
+
 TEST_F(TDomFixture, ANamespaceDeclarationTakenAwayComesBackOnlyWhereUsed) {
   TXMLNode root = XMLFindNodeByType(doc, ntElement, "svg");
   XMLDeleteAttribute(root, "xmlns:inkscape");

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "BranchMove.h"
 #include "Latin1Input.h"
 #include "LeaveOut.h"
 #include "RawNames.h"
@@ -664,11 +665,12 @@ void TXMLNode::AppendChildrenTakenFrom(TXMLNode source, std::string_view localNa
                                        const std::function<void(TXMLNode taken)>& appended) {
   if (!node_ || !source || !HasDomChildren(source.node_)) return;
   xmlDocPtr from = source.node_->doc, into = node_->doc;
+  TBranchMove move(from, into, node_);
   for (xmlNodePtr child = source.node_->children; child;) {
     xmlNodePtr next = child->next;
     if (localName.empty() || TXMLNode(child).LocalNameIs(localName)) {
       xmlUnlinkNode(child);
-      if (from != into) {
+      if (from != into && !move.Move(child)) {
         ResolveForeignReferences(child, from, into);  // child is now alone: only it is walked
         if (xmlDOMWrapAdoptNode(nullptr, from, child, into, node_, 0) != 0) {
           xmlFreeNode(child);
