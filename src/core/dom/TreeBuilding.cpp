@@ -12,6 +12,7 @@
 #include "XMLMemory.h"
 #include "export/XMLLibrary.h"
 #include "support/AsciiRun.h"
+#include "support/Utf8.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ std::string_view OnlyReference(std::string_view written) {
   if (written.size() < 3 || written.front() != '&' || written.back() != ';' || written[1] == '#') return {};
   const std::string_view name = written.substr(1, written.size() - 2);
   return name.find_first_of("&; ") == std::string_view::npos ? name : std::string_view();
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // Where a written text is read: the parse treats line ends, tabs and

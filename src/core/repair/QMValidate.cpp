@@ -5,9 +5,11 @@
 #include <cstring>
 #include <thread>
 #include <stdexcept>
+#include <vector>
 
 #include "QMNormalize.h"
 #include "support/MappedFile.h"
+#include "support/Utf8.h"
 
 namespace {
 
@@ -57,21 +59,7 @@ std::string Utf16AsUtf8(std::string_view bytes) {
         i += 2;
       }
     }
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | code >> 6);
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text += static_cast<char>(0xE0 | code >> 12);
-      text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | code >> 18);
-      text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-      text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(text, code);
   }
   return text;
 }
@@ -90,6 +78,23 @@ bool DeclaresAttribute(std::string_view startTag, std::string_view name) {
   return false;
 }
 
+// The faults' lines, counted for them alone: a drawing has few faults and
+// hundreds of thousands of lines.
+void NumberLines(std::string_view text, TXMLErrorArray& errors) {
+  std::vector<std::size_t> order(errors.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return errors[a].EndInx < errors[b].EndInx; });
+  std::size_t counted = 0;
+  std::int32_t line = 1;
+  for (std::size_t i : order) {
+    const std::size_t end = static_cast<std::size_t>(errors[i].EndInx);
+    line += static_cast<std::int32_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                 text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    counted = end;
+    errors[i].LineNumber = line;
+  }
+}
+
 }  // namespace
 
 void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
@@ -99,12 +104,10 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
   TOpenElements open;
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::int32_t line = 1;
   std::size_t position = 0;
   while (position < size) {
     const char* lt = static_cast<const char*>(std::memchr(data + position, '<', size - position));
     if (!lt) break;
-    line += static_cast<std::int32_t>(std::count(data + position, lt, '\n'));
     const std::size_t begin = static_cast<std::size_t>(lt - data);
     // The name: what follows "<" up to a blank, a control character or ">".
     std::size_t p = begin + 1;
@@ -113,13 +116,12 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
     // The first ">" ends the tag, in comments and quoted values too.
     const char* gt = p < size ? static_cast<const char*>(std::memchr(data + p, '>', size - p)) : nullptr;
     const std::size_t close = gt ? static_cast<std::size_t>(gt - data) : size;
-    line += static_cast<std::int32_t>(std::count(data + p, data + close, '\n'));
     const std::size_t end = gt ? close + 1 : size;
     position = end;
     const bool empty = gt && close > begin + 1 && data[close - 1] == '/';
     if (empty || tag.empty() || tag.front() == '!' || tag.front() == '?') continue;
     if (tag.front() != '/') {
-      open.Push(tag, {{}, etNoCloseTag, line, static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end)});
+      open.Push(tag, {{}, etNoCloseTag, 0, static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end)});
       continue;
     }
     const std::string_view name = tag.substr(1);
@@ -128,7 +130,6 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
       continue;
     }
     TXMLErrorInfo fault;
-    fault.LineNumber = line;
     fault.BeginInx = static_cast<std::int64_t>(begin);
     fault.EndInx = static_cast<std::int64_t>(end);
     if (open.Depth() >= 2 && open.Top(1) == name) {
@@ -145,6 +146,7 @@ void ValidateXMLFile(std::string_view text, TXMLErrorArray& errors) {
   }
   // What the file leaves open at its end, innermost first, at its start tag.
   for (; !open.Empty(); open.Pop()) errors.push_back(open.TopStart());
+  NumberLines(text, errors);
 }
 
 std::string XMLErrorToStr(int errorType) {
