@@ -96,8 +96,10 @@ int PrepareMerge(TAppContext& app, TConsoleUserInterface& ui, const TExportReque
   if (int status = PrepareDrawing(app, request, err); status != ExitLoaded) return status;
   ui.SetSubject(request.drawings.front());
   try {
-    // Read for this merge alone: the old survey it replaces is not built.
+    // Read for this merge alone: the old survey it replaces is not built,
+    // and the new one is kept as the text it is written as.
     app.LoadMergeTarget(request.drawings.front(), TTargetRead::ForMerge);
+    app.Merge.WriteOutSurvey = true;
     if (options.match && !app.MatchTargetCommand()) {
       err << "quillmap: the drawing has no reference data to match\n";
       return ExitFailed;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/AppContext.h"
+#include "dom/WrittenOut.h"
+#include "dom/XMLDocLibrary.h"
 #include "dom/XMLDom.h"
 #include "export/QMExport.h"
 #include "support/TestSupport.h"
@@ -29,13 +32,42 @@ std::string Parsed(TAppContext& app) {
   return Written(doc);
 }
 
-std::string Built(TAppContext& app) {
+void Build(TAppContext& app, TXMLDocument& doc, TWrittenOut* writtenOut = nullptr) {
   TExportSources sources{app.DrawingSources(), Stamp, {}, {}};
   TProgressDisplay progress(app.UI());
-  TXMLDocument doc;
   const TSVGInfo info = app.SVGInfo();
-  doc.Build([&](TXMLEvents& events) { WriteSVGToEvents(events, info, sources, progress); }, "export.svg");
+  doc.Build([&](TXMLEvents& events) { WriteSVGToEvents(events, info, sources, progress); }, "export.svg", nullptr,
+            writtenOut);
+}
+
+std::string Built(TAppContext& app) {
+  TXMLDocument doc;
+  Build(app, doc);
   return Written(doc);
+}
+
+// The layers kept as text, whose content is written as the whole
+// document's writing writes it, and read back into the same tree.
+constexpr std::string_view LayersWrittenOut[] = {"w2d_Vectors", "w2d_Markers", "vdr_LRUDs", "vdr_passage",
+                                                 "w2d_Labels",  "w2d_Grid",    "vdr_Features", "w2d_Mask"};
+
+void ExpectWrittenOutAsWritten(TAppContext& app, const std::string& parsed, const std::string& name) {
+  TWrittenOut writtenOut{{std::begin(LayersWrittenOut), std::end(LayersWrittenOut)},
+                         [](TXMLNode node) { return node.LocalNameIs("g"); }, {}};
+  TXMLDocument doc;
+  Build(app, doc, &writtenOut);
+  EXPECT_EQ(Written(doc), parsed) << name;
+  int written = 0;
+  for (std::string_view id : LayersWrittenOut) {
+    const TXMLNode layer = XMLFindNode(doc, "g", "id", id);
+    written += static_cast<bool>(WrittenContentOf(layer));
+    ReadWrittenContent(layer, &doc);
+    EXPECT_FALSE(WrittenContentOf(layer)) << name << ' ' << id;
+  }
+  EXPECT_GE(written, 3) << name;  // the empty ones stay elements
+  EXPECT_EQ(Written(doc), parsed) << name;
+  const std::vector<std::string>& features = writtenOut.NotedInside["vdr_Features"];
+  EXPECT_NE(std::find(features.begin(), features.end(), "Water_Symbols"), features.end()) << name;
 }
 
 struct TTreeCase {
@@ -78,10 +110,38 @@ TEST(TreeExport, BuildsTheTreeTheParseOfTheTextBuilds) {
     }
     const std::string parsed = Parsed(app);
     EXPECT_EQ(Built(app), parsed) << test.name;
+    ExpectWrittenOutAsWritten(app, parsed, test.name);
     // The awkward names and the symbols' markup made it into the drawing.
     EXPECT_NE(parsed.find(">\xE9&lt;2&gt;</text>"), std::string::npos) << test.name;
     EXPECT_NE(parsed.find("id=\"W&amp;1\" transform=\"translate("), std::string::npos) << test.name;
   }
+}
+
+// Text of a layer's own turns its indenting off: what was written out of
+// it comes back as a tree, the same as if nothing had been.
+TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
+  const auto write = [](TXMLEvents& events) {
+    const TXMLEvents::TAttribute svg[] = {{"xmlns", "http://www.w3.org/2000/svg"}}, layer[] = {{"id", "L"}},
+                                 path[] = {{"d", "M0,0"}, {"style", "&amp;"}};
+    events.StartElement("svg", svg, false);
+    events.Between("\r\n  ", false);
+    events.StartElement("g", layer, false);
+    events.Between("\r\n    ", false);
+    events.StartElement("path", path, true);
+    events.Between("\r\n    a note &amp; more\r\n  ", true);
+    events.EndElement();
+    events.Between("\r\n", true);
+    events.EndElement();
+  };
+  TXMLDocument plain, written;
+  TWrittenOut writtenOut{{"L"}, {}, {}};
+  plain.Build(write, "plain");
+  written.Build(write, "written", nullptr, &writtenOut);
+  EXPECT_EQ(written.Serialize(), plain.Serialize());
+  EXPECT_NE(plain.Serialize().find("<path d=\"M0,0\" style=\"&amp;\"/>\n    a note &amp; more\n  </g>"),
+            std::string::npos)
+      << plain.Serialize();
+  EXPECT_FALSE(WrittenContentOf(XMLFindNode(written, "g", "id", "L")));
 }
 
 TEST(TreeExport, PartsThatMakeNoDocumentAreRefused) {

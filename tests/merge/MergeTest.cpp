@@ -4,6 +4,7 @@
 #include "merge/QMMerge.h"
 
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -259,10 +260,12 @@ struct TMergeRun {
   TAppContext::TMergeResult result = TAppContext::TMergeResult::NotMerged;
 };
 
+// Read for the merge alone, the command line's way: the new survey kept written out too.
 void Merge(TMergeRun& run, const std::string& plot, const std::string& target, const std::string& output,
            TTargetRead read = TTargetRead::Whole) {
   ASSERT_TRUE(run.app.LoadPlotFile(plot).Loaded);
   run.app.LoadMergeTarget(target, read);
+  run.app.Merge.WriteOutSurvey = read == TTargetRead::ForMerge;
   ASSERT_TRUE(run.app.MatchTargetCommand());
   run.output = output;
   run.result = run.app.DoMorphMerge(output);
@@ -323,7 +326,10 @@ TEST(WholeMerge, DoesTheSameOnTheDrawingInkscapeSaved) {
 
 // The command line reads the drawing for the merge alone: the old survey is
 // not built, or, where something names an element of it (a clone of a
-// marker here), read again whole. The merged drawing is the same to the byte.
+// marker here), read again whole; the new survey's large layers are kept
+// as their written text, which goes into the drawing as it is only where
+// it is right (not in a layer moved, nested deeper, or written unindented).
+// The merged drawing is the same to the byte.
 TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   const std::string plot = MovedPlot(std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt");
   const std::string drawing = ReadBytes(std::string(QUILLMAP_TEST_DATA_DIR) + "/inkscape/blue-spring-export.svg");
@@ -331,7 +337,22 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   std::string cloned = drawing;
   cloned.replace(cloned.find(marker), marker.size(), "<use id=\"mk\" xlink:href=\"#_m\"");
   cloned.insert(cloned.find("</g>", cloned.find("id=\"w2d_Walls_shp\"")), "<use xlink:href=\"#mk\"/>");
-  for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}}) {
+  const auto changed = [&](std::string_view from, std::string_view to) {
+    std::string text = drawing;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string moved = changed("<g id=\"w2d_Vectors\"", "<g transform=\"translate(3,4)\" id=\"w2d_Vectors\"");
+  TXMLDocument parsed;
+  parsed.Parse(drawing, "nested.svg");
+  xmlNodePtr labels = XMLFindNode(parsed, "g", "id", "w2d_Labels").Raw();
+  xmlNodePtr deeper = xmlAddPrevSibling(labels, xmlNewDocNode(parsed.Raw(), labels->ns, BAD_CAST "g", nullptr));
+  xmlUnlinkNode(labels);
+  xmlAddChild(deeper, labels);
+  const std::string nested = parsed.Serialize();
+  const std::string unindented = changed("<svg ", "<svg xml:space=\"preserve\" ");
+  for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}, std::pair{"moved", moved},
+                                   std::pair{"nested", nested}, std::pair{"unindented", unindented}}) {
     const std::string target = WriteScratchFile(std::string("for-merge-") + name + ".svg", text);
     std::string merged[2];
     for (const TTargetRead read : {TTargetRead::Whole, TTargetRead::ForMerge}) {
@@ -346,7 +367,7 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
     TMergeRun read;
     ASSERT_TRUE(read.app.LoadPlotFile(plot).Loaded);
     read.app.LoadMergeTarget(target, TTargetRead::ForMerge);
-    EXPECT_EQ(read.app.Merge.SurveyReleased, std::string(name) == "plain") << name;
+    EXPECT_EQ(read.app.Merge.SurveyReleased, std::string(name) != "cloned") << name;
   }
 }
 

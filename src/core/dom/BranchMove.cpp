@@ -2,17 +2,12 @@
 
 #include <libxml/entities.h>
 
+#include "NodeWriting.h"
+
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
-
-// The next node of the branch in document order, attributes not included.
-xmlNodePtr NextInBranch(xmlNodePtr node, xmlNodePtr top) {
-  if (node->type == XML_ELEMENT_NODE && node->children) return node->children;
-  while (node != top && !node->next) node = node->parent;
-  return node == top ? nullptr : node->next;
-}
 
 }  // namespace
 
@@ -33,7 +28,7 @@ xmlNsPtr TBranchMove::Target(xmlNsPtr old, bool attribute) {
 }
 
 bool TBranchMove::Movable(xmlNodePtr top) {
-  for (xmlNodePtr node = top; node; node = NextInBranch(node, top)) {
+  for (xmlNodePtr node = top; node; node = NextInSubtree(node, top)) {
     switch (node->type) {
       case XML_ELEMENT_NODE:
         if (node->nsDef || (node->ns && !Target(node->ns, false))) return false;
@@ -78,7 +73,7 @@ void TBranchMove::Retarget(xmlNodePtr parent) {
 
 bool TBranchMove::Move(xmlNodePtr top) {
   if (!shared_ || !Movable(top)) return false;
-  for (xmlNodePtr node = top; node; node = NextInBranch(node, top)) {
+  for (xmlNodePtr node = top; node; node = NextInSubtree(node, top)) {
     node->doc = into_;
     if (node->type != XML_ELEMENT_NODE) continue;
     node->psvi = nullptr;

@@ -107,7 +107,7 @@ private:
 
   void Reference(const xmlChar* name) { out_.append("&").append(View(name)).append(";"); }
 
-  void Indent(int level) { out_.append(2 * std::min<std::size_t>(static_cast<std::size_t>(level), IndentLevels), ' '); }
+  void Indent(int level) { AppendIndent(out_, level); }
 
   const std::function<void(std::string_view)>& emit_;
   std::string out_;
@@ -134,17 +134,15 @@ bool WritableNode(xmlNodePtr node) {
 
 TSubtreeLook LookOver(xmlNodePtr top) {
   TSubtreeLook look;
-  for (xmlNodePtr node = top; node;) {
+  for (xmlNodePtr node = top; node; node = NextInSubtree(node, top)) {
     ++look.Nodes;
     look.Writable = look.Writable && WritableNode(node);
-    if (node->type == XML_ELEMENT_NODE && node->children) {
-      node = node->children;
-      continue;
-    }
-    while (node != top && !node->next) node = node->parent;
-    node = node == top ? nullptr : node->next;
   }
   return look;
+}
+
+void AppendIndent(std::string& out, int level) {
+  out.append(2 * std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 0)), IndentLevels), ' ');
 }
 
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit) {

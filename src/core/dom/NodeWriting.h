@@ -25,3 +25,11 @@ TSubtreeLook LookOver(xmlNodePtr top);
 // document's encoding set (characters beyond ASCII stay as they are).
 // Hands the text over in pieces of some hundred kilobytes.
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit);
+// The node after node in document order within top (attributes aside).
+inline xmlNodePtr NextInSubtree(xmlNodePtr node, xmlNodePtr top) {
+  if (node->type == XML_ELEMENT_NODE && node->children) return node->children;
+  while (node != top && !node->next) node = node->parent;
+  return node == top ? nullptr : node->next;
+}
+// The blanks libxml2's indented writing puts before a node at this level.
+void AppendIndent(std::string& out, int level);

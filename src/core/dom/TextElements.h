@@ -19,6 +19,18 @@ inline bool IsTextElementByName(xmlNodePtr node) {
   return false;
 }
 
+// The element's own xml:space: 1 "preserve", 0 "default", -1 none.
+inline int OwnSpace(xmlNodePtr node) {
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+    if (attr->ns && Equal(attr->name, "space") && xmlStrEqual(attr->ns->href, XML_XML_NAMESPACE)) {
+      xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
+      const int space = Equal(value, "preserve") ? 1 : Equal(value, "default") ? 0 : -1;
+      xmlFree(value);
+      return space;
+    }
+  return -1;
+}
+
 // Whether whitespace between the children of parent is content: inside a
 // text, links looked through (a few deep).
 inline bool WhitespaceIsContent(xmlNodePtr parent) {

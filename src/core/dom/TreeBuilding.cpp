@@ -3,11 +3,15 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
 
+#include "NodeWriting.h"
+#include "RawNames.h"
 #include "TextElements.h"
+#include "WrittenOut.h"
 #include "XMLDom.h"
 #include "XMLMemory.h"
 #include "export/XMLLibrary.h"
@@ -73,10 +77,13 @@ char32_t CharacterReference(std::string_view reference) {
 // between. The parse keeps whitespace between elements only where it is
 // content: inside a text, in an element that holds text already, and in
 // an element with nothing else; so does this. Markup written as lines of
-// text is parsed where it stands. The parts are 8-bit, Latin-1.
+// text is parsed where it stands. The parts are 8-bit, Latin-1. The
+// content of the layers to write out goes into their text child by child
+// (WrittenOut.h).
 class TTreeBuilder final : public TXMLEvents {
 public:
-  TTreeBuilder(xmlDocPtr doc, std::string_view name) : doc_(doc), name_(name) {}
+  TTreeBuilder(xmlDocPtr doc, std::string_view name, TWrittenOut* writtenOut)
+      : doc_(doc), name_(name), writtenOut_(writtenOut) {}
 
   void Between(std::string_view text, bool beforeEndTag) override {
     std::size_t first = 0, last = text.size();
@@ -119,12 +126,22 @@ public:
       if (!made) throw std::bad_alloc();
       SetValue(made, attribute.Value);
     }
-    if (!empty) parent_ = element;
+    if (empty) return WriteOutChildren();
+    parent_ = element;
+    ++level_;
+    if (IsToWriteOut(element)) {
+      const std::string id = TXMLNode(element).Attribute("id");
+      writing_.push_back({element, level_, {}, &writtenOut_->NotedInside[id]});
+    }
   }
 
   void EndElement() override {
     if (!parent_) Fail("an end tag without its start");
+    const xmlNodePtr closed = parent_;
     parent_ = parent_->parent && parent_->parent->type == XML_ELEMENT_NODE ? parent_->parent : nullptr;
+    --level_;
+    if (!writing_.empty() && writing_.back().Layer == closed) return FinishWriting();
+    WriteOutChildren();
   }
 
   void Instruction(std::string_view target, std::string_view data) override {
@@ -132,14 +149,16 @@ public:
     xmlNodePtr instruction = xmlNewDocPI(doc_, X(Terminated(target, names_)), X(Utf8(data)));
     if (!instruction) throw std::bad_alloc();
     Link(instruction);
+    WriteOutChildren();
   }
 
   void Comment(std::string_view text) override {
     ReadText(text, TPlace::EntityValue, value_);  // line ends as the parse reads them
     xmlNodePtr comment = xmlNewDocComment(doc_, X(value_));
     if (!comment) throw std::bad_alloc();
-    if (inDocType_) xmlAddChild(reinterpret_cast<xmlNodePtr>(doc_->intSubset), comment);
-    else Link(comment);
+    if (inDocType_) return void(xmlAddChild(reinterpret_cast<xmlNodePtr>(doc_->intSubset), comment));
+    Link(comment);
+    WriteOutChildren();
   }
 
   void DocType(std::string_view root, std::string_view publicId, std::string_view systemId) override {
@@ -291,15 +310,18 @@ private:
   // keeps it.
   void Blanks(std::string_view blanks, bool beforeEndTag) {
     if (blanks.empty()) return;
+    // Children written out count as elements before the others.
+    const bool writtenBefore = Writing(parent_) && !writing_.back().Text.empty();
     const xmlNodePtr first = parent_->children, last = parent_->last;
-    const bool kept = (!first && beforeEndTag) || (last && last->type == XML_TEXT_NODE) ||
-                      (first && first->type == XML_TEXT_NODE) || WhitespaceIsContent(parent_);
+    const bool kept = (!first && !writtenBefore && beforeEndTag) || (last && last->type == XML_TEXT_NODE) ||
+                      (first && !writtenBefore && first->type == XML_TEXT_NODE) || WhitespaceIsContent(parent_);
     if (!kept) return;
     ReadText(blanks, TPlace::Content, value_);
     AddText(value_);
   }
 
   void CharacterData(std::string_view written) {
+    StopWriting();
     ReadText(written, TPlace::Content, value_);
     if (value_.find('&') == std::string::npos) return AddText(value_);
     if (xmlNodePtr nodes = xmlStringLenGetNodeList(doc_, X(value_), Length(value_))) xmlAddChildList(parent_, nodes);
@@ -307,6 +329,7 @@ private:
 
   void AddText(std::string_view utf8) {
     if (utf8.empty()) return;
+    StopWriting();
     xmlNodePtr last = parent_->last;
     if (last && last->type == XML_TEXT_NODE && last->name == xmlStringText) {
       xmlNodeAddContentLen(last, Bytes(utf8), Length(utf8));
@@ -327,11 +350,74 @@ private:
       Fail("markup that does not parse");
     }
     if (nodes) xmlAddChildList(parent_, nodes);
+    WriteOutChildren();
   }
+
+  // Writing out, layer by layer (written_ holds the open ones, innermost last).
+  bool IsToWriteOut(xmlNodePtr element) const {
+    if (!writtenOut_ || !Equal(element->name, "g")) return false;
+    const std::string id = TXMLNode(element).Attribute("id");
+    return std::find(writtenOut_->LayerIds.begin(), writtenOut_->LayerIds.end(), id) != writtenOut_->LayerIds.end();
+  }
+
+  bool Writing(xmlNodePtr element) const { return !writing_.empty() && writing_.back().Layer == element; }
+
+  // The children of the layer being written, all whole now, into its text.
+  void WriteOutChildren() {
+    if (!Writing(parent_)) return;
+    TWriting& layer = writing_.back();
+    for (xmlNodePtr child = parent_->children; child;) {
+      xmlNodePtr next = child->next;
+      AppendIndent(layer.Text, layer.Level + 1);
+      WriteSubtree(child, layer.Level + 1, [&](std::string_view piece) { layer.Text += piece; });
+      layer.Text += '\n';
+      if (writtenOut_->Noted)
+        for (xmlNodePtr node = child; node; node = NextInSubtree(node, child))
+          if (node->type == XML_ELEMENT_NODE && writtenOut_->Noted(TXMLNode(node)))
+            layer.Noted->push_back(TXMLNode(node).Attribute("id"));
+      xmlUnlinkNode(child);
+      xmlFreeNode(child);
+      child = next;
+    }
+  }
+
+  // The text goes in as the layer's one child, written as it stands.
+  void FinishWriting() {
+    TWriting layer = std::move(writing_.back());
+    writing_.pop_back();
+    if (layer.Text.empty()) return;
+    if (layer.Layer->children) Fail("a layer written out with children left");
+    std::string content = "\n" + layer.Text;
+    AppendIndent(content, layer.Level);
+    xmlNodePtr text = xmlNewDocTextLen(doc_, Bytes(content), Length(content));
+    if (!text) throw std::bad_alloc();
+    text->name = xmlStringTextNoenc;
+    text->extra = static_cast<unsigned short>(layer.Level + 1);
+    text->parent = layer.Layer;
+    layer.Layer->children = layer.Layer->last = text;
+  }
+
+  // Text of the layer's own turns the indenting off inside: what was
+  // written out becomes a tree again, and the rest stays one.
+  void StopWriting() {
+    if (!Writing(parent_)) return;
+    FinishWriting();
+    ReadWrittenContent(TXMLNode(parent_));
+  }
+
+  struct TWriting {
+    xmlNodePtr Layer;
+    int Level;
+    std::string Text;
+    std::vector<std::string>* Noted;
+  };
 
   xmlDocPtr doc_;
   const std::string name_;
+  TWrittenOut* writtenOut_;
+  std::vector<TWriting> writing_;
   xmlNodePtr parent_ = nullptr;  // the open element
+  int level_ = -1;               // its depth, the root element's 0
   bool inDocType_ = false;
   std::string encoding_;  // as the declaration names it
   std::string names_, prefix_, value_, utf8_;  // the C strings handed to libxml2
@@ -340,7 +426,7 @@ private:
 }  // namespace
 
 void TXMLDocument::Build(const std::function<void(TXMLEvents&)>& write, std::string_view name,
-                         const TXMLDocument* namesOf) {
+                         const TXMLDocument* namesOf, TWrittenOut* writtenOut) {
   xmlDictPtr names = namesOf && namesOf->doc_ ? namesOf->doc_->dict : nullptr;
   if (names) xmlDictReference(names);  // held before this document, which may be namesOf, goes
   Clear();
@@ -352,7 +438,7 @@ void TXMLDocument::Build(const std::function<void(TXMLEvents&)>& write, std::str
     throw std::bad_alloc();
   }
   doc->dict = names;
-  TTreeBuilder builder(doc.get(), name);
+  TTreeBuilder builder(doc.get(), name, writtenOut);
   write(builder);
   builder.Finish();
   doc_ = doc.release();

@@ -186,18 +186,6 @@ void DeclareDetachedInUse(xmlDocPtr doc) {
   Redeclare(root->children, nullptr);
 }
 
-// The element's own xml:space: 1 "preserve", 0 "default", -1 none.
-int OwnSpace(xmlNodePtr node) {
-  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
-    if (attr->ns && Equal(attr->name, "space") && xmlStrEqual(attr->ns->href, XML_XML_NAMESPACE)) {
-      xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
-      const int space = Equal(value, "preserve") ? 1 : Equal(value, "default") ? 0 : -1;
-      xmlFree(value);
-      return space;
-    }
-  return -1;
-}
-
 // Whitespace between elements that the parser would drop: kept inside text,
 // where it is content (links inside a text are looked through, a few deep).
 // Under xml:space="preserve" the parser keeps it itself.

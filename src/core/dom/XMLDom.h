@@ -50,6 +50,7 @@ enum TXMLNodeType : int {
 
 class TXMLDocument;
 class TXMLEvents;
+struct TWrittenOut;
 
 class TXMLNode {
 public:
@@ -203,11 +204,12 @@ public:
   void Parse(const TTextSource& read, std::string_view name, const TXMLDocument* namesOf = nullptr,
              TLeaveOut* leaveOut = nullptr);
   // The tree of the document that write hands over part by part (8-bit,
-  // Latin-1), built as the parse of its text builds it, without the text.
+  // Latin-1), built as the parse of its text builds it, without the text;
+  // the layers writtenOut names keep their content as text (WrittenOut.h).
   // Throws std::runtime_error naming the document when the parts do not
   // make one, and leaves it empty.
   void Build(const std::function<void(TXMLEvents&)>& write, std::string_view name,
-             const TXMLDocument* namesOf = nullptr);
+             const TXMLDocument* namesOf = nullptr, TWrittenOut* writtenOut = nullptr);
   void Clear();
   // Forgets the tree without freeing it, for a process about to end: the
   // system takes its memory back whole, sooner than a walk that frees node

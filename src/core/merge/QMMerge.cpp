@@ -102,10 +102,11 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, c
   const TShotWritten shotWritten = [&](std::string_view id, std::string_view pathData, bool splay) {
     graph.PathShot(Latin1ToUtf8(AttributeValueAsRead(id)), pathData, splay);  // as the export's parse reads it
   };
+  merge.SurveyWritten = {};
+  if (merge.WriteOutSurvey) merge.SurveyWritten = {{std::begin(WrittenOutLayers), std::end(WrittenOutLayers)}, IsLayer, {}};
   merge.SourceDoc.Build([&](TXMLEvents& events) { exportSurvey(events, shotWritten); }, "the survey's export",
-                        &merge.TargetDoc);
+                        &merge.TargetDoc, merge.WriteOutSurvey ? &merge.SurveyWritten : nullptr);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
-  CountVectors(merge.SourceDoc, merge.SourceShotCount);
 }
 
 namespace {
@@ -226,15 +227,25 @@ void ClearSVGLayer(TXMLDocument& document, std::string_view layerId) {
 
 namespace {
 
-// A layer of artwork that an editor put inside a layer the merge replaces
-// (a drag in the Layers panel does it) is kept, right after that layer,
-// instead of going with the survey it lay in. Layers the export writes
-// there itself (those of its replacement) are replaced with it.
-void KeepLayersOfArtwork(TXMLNode replaced, TXMLNode replacement) {
+// The layers the export wrote inside the replacement of a layer.
+std::set<std::string> ExportedLayersIn(TXMLNode replacement, const TWrittenOut* writtenOut) {
+  if (writtenOut && WrittenContentOf(replacement)) {
+    const auto found = writtenOut->NotedInside.find(replacement.Attribute("id"));
+    return found == writtenOut->NotedInside.end() ? std::set<std::string>()
+                                                  : std::set<std::string>(found->second.begin(), found->second.end());
+  }
   std::set<std::string> exported;
   for (TXMLNode node = replacement ? NextNodeWithin(replacement, replacement) : TXMLNode(); node;
        node = NextNodeWithin(node, replacement))
     if (IsLayer(node)) exported.insert(node.Attribute("id"));
+  return exported;
+}
+
+// A layer of artwork that an editor put inside a layer the merge replaces
+// (a drag in the Layers panel does it) is kept, right after that layer,
+// instead of going with the survey it lay in. Layers the export writes
+// there itself (those of its replacement) are replaced with it.
+void KeepLayersOfArtwork(TXMLNode replaced, const std::set<std::string>& exported) {
   std::vector<TXMLNode> kept;
   for (TXMLNode node = NextNodeWithin(replaced, replaced); node;) {
     const std::string id = IsLayer(node) ? node.Attribute("id") : std::string();
@@ -256,12 +267,20 @@ void KeepLayersOfArtwork(TXMLNode replaced, TXMLNode replacement) {
 // Whether the source's layers are copied or taken from it.
 enum class TLayerSource { Copied, Taken };
 
-void CopyLayer(const TLayerNodes& source, TLayerNodes& target, std::string_view layerId, std::string_view elementName,
+// Where the survey comes from: its document, its layers, and what of them
+// is kept written out.
+struct TSurveySource {
+  const TXMLDocument& Document;
+  const TLayerNodes& Layers;
+  const TWrittenOut* WrittenOut;
+};
+
+void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_view layerId, std::string_view elementName,
                std::string_view parentId, const TSVGInfo& info, TProgressDisplay& progress, TLayerSource how) {
   progress.AdvanceProgress(progress.ProgressDelta(), layerId);
-  TXMLNode from = source.Find(layerId), to = target.Find(layerId);
+  TXMLNode from = source.Layers.Find(layerId), to = target.Find(layerId);
   if (to) {
-    KeepLayersOfArtwork(to, from);
+    KeepLayersOfArtwork(to, ExportedLayersIn(from, source.WrittenOut));
     target.ForgetInside(to);
     to.RemoveAllChildren();
   }
@@ -282,6 +301,11 @@ void CopyLayer(const TLayerNodes& source, TLayerNodes& target, std::string_view 
   }
   // In a layer without a transform of its own the elements stay as they are.
   const bool identity = inverse == X3IdentityMatrix;
+  // Content kept as its text goes in as it is only where it is written
+  // indented at the depth it was written for, and nothing is added to it.
+  if (const TXMLNode written = WrittenContentOf(from);
+      written && (how != TLayerSource::Taken || !elementName.empty() || !identity || IndentedLevel(to) != WrittenLevel(written)))
+    ReadWrittenContent(from, &source.Document);
   const auto placed = [&](TXMLNode element) {
     if (!identity && element.Type() == ntElement) AddMatrix(element, inverse);
   };
@@ -295,7 +319,8 @@ void CopySVGLayer(const TXMLDocument& source, TXMLDocument& target, std::string_
                   std::string_view elementName, std::string_view parentId, const TSVGInfo& info,
                   TProgressDisplay& progress) {
   TLayerNodes to(target, {layerId, parentId});
-  CopyLayer(TLayerNodes(source, {layerId}), to, layerId, elementName, parentId, info, progress, TLayerSource::Copied);
+  const TLayerNodes from(source, {layerId});
+  CopyLayer({source, from, nullptr}, to, layerId, elementName, parentId, info, progress, TLayerSource::Copied);
 }
 
 void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::string_view elementName,
@@ -315,7 +340,7 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 }
 
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
-                       TProgressDisplay& progress) {
+                       TProgressDisplay& progress, const TWrittenOut* writtenOut) {
   progress.SetProgressDelta(static_cast<int>(std::size(CopiedLayers)) + 1);  // and the definitions
   TLayerIndex index = IndexRepairLayers(target);
   ReplaceMissingLayers(target, index, info.AddInkscape, info.AddIllustrator, info, units);
@@ -325,7 +350,7 @@ void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInf
   const TLayerNodes from(source, ids);
   TLayerNodes to(target, ids, [&](std::string_view id) { return index.Find(id); });
   for (const TCopiedLayer& layer : CopiedLayers)
-    CopyLayer(from, to, layer.Id, {}, layer.Parent, info, progress, TLayerSource::Taken);
+    CopyLayer({source, from, writtenOut}, to, layer.Id, {}, layer.Parent, info, progress, TLayerSource::Taken);
   CopySVGElement(source, target, "defs", progress);
   target.MergeDocType(source);
 }

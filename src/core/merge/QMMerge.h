@@ -12,6 +12,7 @@
 
 #include "MergeReport.h"
 #include "QMGraph.h"
+#include "dom/WrittenOut.h"
 #include "dom/XMLDom.h"
 #include "export/QMExport.h"
 #include "export/QMProgress.h"
@@ -30,7 +31,12 @@ struct TMergeState {
   // by the merge.
   bool SurveyReleased = false;
   bool SourceLoading = false;
-  int TargetShotCount = 0, SourceShotCount = 0;
+  // The new survey's large layers are kept as their written text (a merge
+  // whose drawing is saved and dropped, never shown); SurveyWritten says
+  // what was written out.
+  bool WriteOutSurvey = false;
+  TWrittenOut SurveyWritten;
+  int TargetShotCount = 0;
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
   std::vector<std::string> BaseShotIds, MorphShotIds;  // each edge's element id
   std::vector<char> BaseSplays;                        // each edge of the new survey: a splay
@@ -85,9 +91,11 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
 
 // The merge steps proper: missing layers recreated, the page, the survey
 // layers, definitions and entities taken from the source. The survey layers'
-// elements are moved, not copied: the source is left without them.
+// elements are moved, not copied: the source is left without them. Layers
+// kept written out (writtenOut, the source's) go in as their text where
+// that text is right, as elements elsewhere.
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
-                       TProgressDisplay& progress);
+                       TProgressDisplay& progress, const TWrittenOut* writtenOut = nullptr);
 void CopyFrameParameters(const TXMLDocument& source, TXMLDocument& target);
 void ClearSVGLayer(TXMLDocument& document, std::string_view layerId);
 void CopySVGLayer(const TXMLDocument& source, TXMLDocument& target, std::string_view layerId,
@@ -99,6 +107,10 @@ void CopySVGLayer(const TXMLDocument& source, TXMLDocument& target, std::string_
 void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::string_view elementName,
                     TProgressDisplay& progress);
 
+// The new survey's layers that a merge may keep as their written text
+// (TMergeState::WriteOutSurvey): the large ones.
+constexpr std::string_view WrittenOutLayers[] = {"w2d_Vectors", "w2d_Markers", "vdr_LRUDs",   "vdr_passage",
+                                                 "w2d_Labels",  "w2d_Grid",    "vdr_Features"};
 // The layers taken from the source, and where a missing one goes.
 struct TCopiedLayer {
   std::string_view Id, Parent;
