@@ -118,12 +118,20 @@ TEST(TreeExport, BuildsTheTreeTheParseOfTheTextBuilds) {
 }
 
 // Text of a layer's own turns its indenting off: what was written out of
-// it comes back as a tree, the same as if nothing had been.
+// it comes back as a tree, the same as if nothing had been. Inside a text,
+// elements are written unindented as the whole document's writing does.
 TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
   const auto write = [](TXMLEvents& events) {
     const TXMLEvents::TAttribute svg[] = {{"xmlns", "http://www.w3.org/2000/svg"}}, layer[] = {{"id", "L"}},
-                                 path[] = {{"d", "M0,0"}, {"style", "&amp;"}};
+                                 path[] = {{"d", "M0,0"}, {"style", "&amp;"}}, labels[] = {{"id", "T"}};
     events.StartElement("svg", svg, false);
+    events.StartElement("g", labels, false);
+    events.StartElement("text", {}, false);
+    events.StartElement("tspan", {}, false);
+    events.Between("A1", true);
+    events.EndElement();
+    events.EndElement();
+    events.EndElement();
     events.Between("\r\n  ", false);
     events.StartElement("g", layer, false);
     events.Between("\r\n    ", false);
@@ -134,7 +142,7 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
     events.EndElement();
   };
   TXMLDocument plain, written;
-  TWrittenOut writtenOut{{"L"}, {}, {}};
+  TWrittenOut writtenOut{{"L", "T"}, {}, {}};
   plain.Build(write, "plain");
   written.Build(write, "written", nullptr, &writtenOut);
   EXPECT_EQ(written.Serialize(), plain.Serialize());
@@ -142,6 +150,8 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
             std::string::npos)
       << plain.Serialize();
   EXPECT_FALSE(WrittenContentOf(XMLFindNode(written, "g", "id", "L")));
+  EXPECT_TRUE(WrittenContentOf(XMLFindNode(written, "g", "id", "T")));
+  EXPECT_NE(plain.Serialize().find("<text><tspan>A1</tspan></text>"), std::string::npos);
 }
 
 TEST(TreeExport, PartsThatMakeNoDocumentAreRefused) {

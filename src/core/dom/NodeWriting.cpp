@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "TextElements.h"
 #include "support/EscapeTable.h"
 
 namespace {
@@ -139,6 +140,39 @@ TSubtreeLook LookOver(xmlNodePtr top) {
     look.Writable = look.Writable && WritableNode(node);
   }
   return look;
+}
+
+TUnindentedTexts::TUnindentedTexts(xmlNodePtr top) {
+  struct TVisit {
+    xmlNodePtr Node;
+    bool Preserved;  // by an ancestor's xml:space
+  };
+  std::vector<TVisit> pending;
+  if (top) pending.push_back({top, false});
+  while (!pending.empty()) {
+    const auto [node, inherited] = pending.back();
+    pending.pop_back();
+    if (node->type != XML_ELEMENT_NODE) continue;
+    const int own = OwnSpace(node);
+    const bool preserved = own < 0 ? inherited : own == 1;
+    if (IsTextElementByName(node) || preserved) {  // nothing inside a text is indented
+      bool hasText = false;
+      for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
+        hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
+                  child->type == XML_ENTITY_REF_NODE;
+      if (node->children && !hasText)
+        added_.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(node->doc, BAD_CAST "", 0)));
+      continue;
+    }
+    for (xmlNodePtr child = node->last; child; child = child->prev) pending.push_back({child, preserved});
+  }
+}
+
+TUnindentedTexts::~TUnindentedTexts() {
+  for (xmlNodePtr empty : added_) {
+    xmlUnlinkNode(empty);
+    xmlFreeNode(empty);
+  }
 }
 
 void AppendIndent(std::string& out, int level) {

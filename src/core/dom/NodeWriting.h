@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A subtree as one walk sees it: how many nodes it holds, and whether
 // WriteSubtree writes them all.
@@ -25,6 +26,22 @@ TSubtreeLook LookOver(xmlNodePtr top);
 // document's encoding set (characters beyond ASCII stay as they are).
 // Hands the text over in pieces of some hundred kilobytes.
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit);
+// libxml2 indents the children of an element that has no text child. A
+// text's children are never indented: each text-like element (by its name,
+// or under xml:space="preserve") in top that has children but no text
+// child gets an empty one for the writing (it writes nothing), which turns
+// the indenting off for everything inside; taken away again after it.
+class TUnindentedTexts {
+public:
+  explicit TUnindentedTexts(xmlNodePtr top);
+  ~TUnindentedTexts();
+  TUnindentedTexts(const TUnindentedTexts&) = delete;
+  TUnindentedTexts& operator=(const TUnindentedTexts&) = delete;
+
+private:
+  std::vector<xmlNodePtr> added_;
+};
+
 // The node after node in document order within top (attributes aside).
 inline xmlNodePtr NextInSubtree(xmlNodePtr node, xmlNodePtr top) {
   if (node->type == XML_ELEMENT_NODE && node->children) return node->children;

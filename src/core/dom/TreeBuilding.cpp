@@ -369,7 +369,10 @@ private:
     for (xmlNodePtr child = parent_->children; child;) {
       xmlNodePtr next = child->next;
       AppendIndent(layer.Text, layer.Level + 1);
-      WriteSubtree(child, layer.Level + 1, [&](std::string_view piece) { layer.Text += piece; });
+      {
+        const TUnindentedTexts unindented(child);
+        WriteSubtree(child, layer.Level + 1, [&](std::string_view piece) { layer.Text += piece; });
+      }
       layer.Text += '\n';
       if (writtenOut_->Noted)
         for (xmlNodePtr node = child; node; node = NextInSubtree(node, child))

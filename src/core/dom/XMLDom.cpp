@@ -18,6 +18,7 @@
 #include "BranchMove.h"
 #include "Latin1Input.h"
 #include "LeaveOut.h"
+#include "NodeWriting.h"
 #include "RawNames.h"
 #include "TextElements.h"
 #include "WriteInParts.h"
@@ -193,37 +194,6 @@ void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
   if (WhitespaceIsContent(static_cast<xmlParserCtxtPtr>(context)->node)) xmlSAX2Characters(context, text, length);
 }
 
-// libxml2 indents the children of an element that has no text child. A
-// text's children are never indented: each text-like element (by its name,
-// or under xml:space="preserve") without a text child gets an empty one for
-// the writing (it writes nothing), which turns the indenting off for
-// everything inside. The texts added, to take away afterwards.
-std::vector<xmlNodePtr> KeepTextsUnindented(xmlDocPtr doc) {
-  std::vector<xmlNodePtr> added;
-  struct TVisit {
-    xmlNodePtr Node;
-    bool Preserved;  // by an ancestor's xml:space
-  };
-  std::vector<TVisit> pending;
-  if (xmlNodePtr root = xmlDocGetRootElement(doc)) pending.push_back({root, false});
-  while (!pending.empty()) {
-    const auto [node, inherited] = pending.back();
-    pending.pop_back();
-    if (node->type != XML_ELEMENT_NODE) continue;
-    const int own = OwnSpace(node);
-    const bool preserved = own < 0 ? inherited : own == 1;
-    if (IsTextElementByName(node) || preserved) {  // nothing inside a text is indented
-      bool hasText = false;
-      for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
-        hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
-                  child->type == XML_ENTITY_REF_NODE;
-      if (node->children && !hasText) added.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(doc, X(""), 0)));
-      continue;
-    }
-    for (xmlNodePtr child = node->last; child; child = child->prev) pending.push_back({child, preserved});
-  }
-  return added;
-}
 
 // What a parse keeps besides the tree: its first error, and the counts
 // that stop a hostile document.
@@ -871,16 +841,7 @@ void TXMLDocument::WriteTo(std::ostream& out) const {
   if (!doc_) return;
   DeclareDetachedInUse(doc_);
   const std::string encoding = Encoding();
-  const std::vector<xmlNodePtr> unindented = KeepTextsUnindented(doc_);
-  struct TUnindentedTaken {
-    const std::vector<xmlNodePtr>& Texts;
-    ~TUnindentedTaken() {
-      for (xmlNodePtr empty : Texts) {
-        xmlUnlinkNode(empty);
-        xmlFreeNode(empty);
-      }
-    }
-  } taken{unindented};
+  const TUnindentedTexts unindented(xmlDocGetRootElement(doc_));
   if (WriteRootInParts(doc_, encoding, out)) return;
   xmlSaveCtxtPtr save = xmlSaveToIO(
       [](void* stream, const char* buffer, int length) {
