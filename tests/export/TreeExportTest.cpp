@@ -117,14 +117,20 @@ TEST(TreeExport, BuildsTheTreeTheParseOfTheTextBuilds) {
   }
 }
 
-// Text of a layer's own turns its indenting off: what was written out of
-// it comes back as a tree, the same as if nothing had been. Inside a text,
-// elements are written unindented as the whole document's writing does.
+// Text of a layer's own turns its indenting off, and a child that only
+// libxml2 writes stays a tree: what was written out of the layer comes back
+// as a tree, the same as if nothing had been. Inside a text, elements are
+// written unindented as the whole document's writing does.
 TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
   const auto write = [](TXMLEvents& events) {
     const TXMLEvents::TAttribute svg[] = {{"xmlns", "http://www.w3.org/2000/svg"}}, layer[] = {{"id", "L"}},
-                                 path[] = {{"d", "M0,0"}, {"style", "&amp;"}}, labels[] = {{"id", "T"}};
+                                 path[] = {{"d", "M0,0"}, {"style", "&amp;"}}, labels[] = {{"id", "T"}},
+                                 other[] = {{"id", "C"}};
     events.StartElement("svg", svg, false);
+    events.StartElement("g", other, false);
+    events.StartElement("path", path, true);
+    events.Between("\r\n<desc>one</desc><desc><![CDATA[x < y]]></desc>\r\n", true);
+    events.EndElement();
     events.StartElement("g", labels, false);
     events.StartElement("text", {}, false);
     events.StartElement("tspan", {}, false);
@@ -142,7 +148,7 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
     events.EndElement();
   };
   TXMLDocument plain, written;
-  TWrittenOut writtenOut{{"L", "T"}, {}, {}};
+  TWrittenOut writtenOut{{"L", "T", "C"}, {}, {}};
   plain.Build(write, "plain");
   written.Build(write, "written", nullptr, &writtenOut);
   EXPECT_EQ(written.Serialize(), plain.Serialize());
@@ -151,6 +157,8 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
       << plain.Serialize();
   EXPECT_FALSE(WrittenContentOf(XMLFindNode(written, "g", "id", "L")));
   EXPECT_TRUE(WrittenContentOf(XMLFindNode(written, "g", "id", "T")));
+  EXPECT_FALSE(WrittenContentOf(XMLFindNode(written, "g", "id", "C")));
+  EXPECT_NE(plain.Serialize().find("<![CDATA[x < y]]>"), std::string::npos);
   EXPECT_NE(plain.Serialize().find("<text><tspan>A1</tspan></text>"), std::string::npos);
 }
 

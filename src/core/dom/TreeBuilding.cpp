@@ -49,8 +49,8 @@ std::string_view OnlyReference(std::string_view written) {
 }
 
 // Where a written text is read: the parse treats line ends, tabs and
-// references differently in each.
-enum class TPlace { Content, Attribute, EntityValue };
+// references differently in each (a comment or an instruction reads none).
+enum class TPlace { Content, Attribute, EntityValue, Literal };
 
 constexpr std::pair<std::string_view, char> Predefined[] = {
     {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
@@ -146,14 +146,15 @@ public:
 
   void Instruction(std::string_view target, std::string_view data) override {
     if (target == "xml") return Declaration(data);
-    xmlNodePtr instruction = xmlNewDocPI(doc_, X(Terminated(target, names_)), X(Utf8(data)));
+    ReadText(data, TPlace::Literal, value_);
+    xmlNodePtr instruction = xmlNewDocPI(doc_, X(Terminated(target, names_)), X(value_));
     if (!instruction) throw std::bad_alloc();
     Link(instruction);
     WriteOutChildren();
   }
 
   void Comment(std::string_view text) override {
-    ReadText(text, TPlace::EntityValue, value_);  // line ends as the parse reads them
+    ReadText(text, TPlace::Literal, value_);
     xmlNodePtr comment = xmlNewDocComment(doc_, X(value_));
     if (!comment) throw std::bad_alloc();
     if (inDocType_) return void(xmlAddChild(reinterpret_cast<xmlNodePtr>(doc_->intSubset), comment));
@@ -232,7 +233,7 @@ private:
         out += place == TPlace::Attribute ? ' ' : '\n';
       } else if (c >= 0x80) {
         AppendUtf8(out, c);
-      } else if (c != '&') {
+      } else if (c != '&' || place == TPlace::Literal) {
         out += static_cast<char>(c);
       } else {
         const std::size_t end = written.find(';', i);
@@ -353,7 +354,7 @@ private:
     WriteOutChildren();
   }
 
-  // Writing out, layer by layer (written_ holds the open ones, innermost last).
+  // Writing out, layer by layer (writing_ holds the open ones, innermost last).
   bool IsToWriteOut(xmlNodePtr element) const {
     if (!writtenOut_ || !Equal(element->name, "g")) return false;
     const std::string id = TXMLNode(element).Attribute("id");
@@ -367,6 +368,7 @@ private:
     if (!Writing(parent_)) return;
     TWriting& layer = writing_.back();
     for (xmlNodePtr child = parent_->children; child;) {
+      if (!LookOver(child).Writable) return StopWriting();  // left to libxml2's writing
       xmlNodePtr next = child->next;
       AppendIndent(layer.Text, layer.Level + 1);
       {
@@ -400,12 +402,16 @@ private:
     layer.Layer->children = layer.Layer->last = text;
   }
 
-  // Text of the layer's own turns the indenting off inside: what was
-  // written out becomes a tree again, and the rest stays one.
+  // Text of the layer's own turns the indenting off inside, and a child
+  // only libxml2 writes stays a tree: what was written out becomes a tree
+  // again, before the children still there, and the rest stays one.
   void StopWriting() {
     if (!Writing(parent_)) return;
+    xmlNodePtr kept = parent_->children;
+    parent_->children = parent_->last = nullptr;
     FinishWriting();
     ReadWrittenContent(TXMLNode(parent_));
+    if (kept) xmlAddChildList(parent_, kept);
   }
 
   struct TWriting {
