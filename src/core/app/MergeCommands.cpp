@@ -224,8 +224,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     // memory is then no longer its file's, and the next comparison reads it again.
     if (!Merge.SurveyReleased && ReleaseReplacedSurvey(Merge.TargetDoc) == TRelease::Freed) Merge.MergeMorph = true;
     Merge.SurveyReleased = true;
-    // The drawing's graph is read meanwhile: the export leaves a core idle
-    // while it waits for the parse of what it wrote.
+    // The drawing's graph is read meanwhile, on the other core.
     WhileReadingDrawingGraph(Merge, [this] { LoadMergeSource(); });
     phase.reset();
     phase.emplace(progress, 30, 68);
