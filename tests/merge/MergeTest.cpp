@@ -328,7 +328,8 @@ TEST(WholeMerge, DoesTheSameOnTheDrawingInkscapeSaved) {
 // not built, or, where something names an element of it (a clone of a
 // marker here), read again whole; the new survey's large layers are kept
 // as their written text, which goes into the drawing as it is only where
-// it is right (not in a layer moved, nested deeper, or written unindented).
+// it is right (not in a layer moved, nested deeper, or written unindented,
+// nor where the drawing names the namespaces otherwise).
 // The merged drawing is the same to the byte.
 TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   const std::string plot = MovedPlot(std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt");
@@ -351,8 +352,14 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   xmlAddChild(deeper, labels);
   const std::string nested = parsed.Serialize();
   const std::string unindented = changed("<svg ", "<svg xml:space=\"preserve\" ");
+  const std::string withoutInkscape = changed("xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"", "");
+  const std::string svgPrefixFirst = changed("<svg xmlns=", "<svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=");
+  const std::string otherPrefix =
+      std::regex_replace(changed("xmlns:inkscape=", "xmlns:ink="), std::regex("inkscape:groupmode"), "ink:groupmode");
   for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}, std::pair{"moved", moved},
-                                   std::pair{"nested", nested}, std::pair{"unindented", unindented}}) {
+                                   std::pair{"nested", nested}, std::pair{"unindented", unindented},
+                                   std::pair{"without inkscape", withoutInkscape}, std::pair{"svg prefix first", svgPrefixFirst},
+                                   std::pair{"other prefix", otherPrefix}}) {
     const std::string target = WriteScratchFile(std::string("for-merge-") + name + ".svg", text);
     std::string merged[2];
     for (const TTargetRead read : {TTargetRead::Whole, TTargetRead::ForMerge}) {

@@ -2,6 +2,9 @@
 
 #include <libxml/entities.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "NodeWriting.h"
 
 namespace {
@@ -25,6 +28,22 @@ xmlNsPtr TBranchMove::Target(xmlNsPtr old, bool attribute) {
     xmlFreeNode(probe);
   }
   return known[old] = target;
+}
+
+bool TBranchMove::KeepsPrefixesOf(xmlNodePtr element) {
+  std::vector<const xmlChar*> prefixes;
+  for (xmlNodePtr at = element; at && at->type == XML_ELEMENT_NODE; at = at->parent)
+    for (xmlNsPtr ns = at->nsDef; ns; ns = ns->next) {
+      if (std::any_of(prefixes.begin(), prefixes.end(), [&](const xmlChar* p) { return xmlStrEqual(p, ns->prefix); }))
+        continue;  // shadowed
+      prefixes.push_back(ns->prefix);
+      for (const bool attribute : {false, true}) {
+        if (attribute && !ns->prefix) continue;
+        const xmlNsPtr target = Target(ns, attribute);
+        if (!target || !xmlStrEqual(target->prefix, ns->prefix)) return false;
+      }
+    }
+  return true;
 }
 
 bool TBranchMove::Movable(xmlNodePtr top) {

@@ -21,6 +21,11 @@ public:
   // Moves the unlinked branch top into the document (not under parent:
   // the caller links it); false, with nothing done, when it is libxml2's.
   bool Move(xmlNodePtr top);
+  // Whether every namespace in scope at element (of the document moved
+  // from) goes where one of the same prefix is, for elements and for
+  // attributes: text written of a branch there names them as its moved
+  // nodes would be written.
+  bool KeepsPrefixesOf(xmlNodePtr element);
 
 private:
   bool Movable(xmlNodePtr top);

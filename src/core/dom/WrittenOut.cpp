@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BranchMove.h"
 #include "RawNames.h"
 #include "TextElements.h"
 
@@ -45,6 +46,13 @@ int IndentedLevel(TXMLNode element) {
     if (at != node) ++level;
   }
   return level;
+}
+
+bool WrittenContentFits(TXMLNode layer, TXMLNode into) {
+  const TXMLNode content = WrittenContentOf(layer);
+  if (!content || !into || IndentedLevel(into) != WrittenLevel(content)) return false;
+  xmlNodePtr from = layer.Raw(), to = into.Raw();
+  return TBranchMove(from->doc, to->doc, to).KeepsPrefixesOf(from);
 }
 
 void ReadWrittenContent(TXMLNode layer, const TXMLDocument* namesOf) {

@@ -301,10 +301,10 @@ void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_vie
   }
   // In a layer without a transform of its own the elements stay as they are.
   const bool identity = inverse == X3IdentityMatrix;
-  // Content kept as its text goes in as it is only where it is written
-  // indented at the depth it was written for, and nothing is added to it.
-  if (const TXMLNode written = WrittenContentOf(from);
-      written && (how != TLayerSource::Taken || !elementName.empty() || !identity || IndentedLevel(to) != WrittenLevel(written)))
+  // Content kept as its text goes in as it is only where that text is
+  // right, and nothing is added to it.
+  if (WrittenContentOf(from) &&
+      (how != TLayerSource::Taken || !elementName.empty() || !identity || !WrittenContentFits(from, to)))
     ReadWrittenContent(from, &source.Document);
   const auto placed = [&](TXMLNode element) {
     if (!identity && element.Type() == ntElement) AddMatrix(element, inverse);
