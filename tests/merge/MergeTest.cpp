@@ -354,12 +354,19 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   const std::string unindented = changed("<svg ", "<svg xml:space=\"preserve\" ");
   const std::string withoutInkscape = changed("xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"", "");
   const std::string svgPrefixFirst = changed("<svg xmlns=", "<svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=");
+  // No document type: every reference written as its entity's text.
+  std::string withoutEntities = std::regex_replace(drawing, std::regex("<!DOCTYPE[^\\[]*\\[[^\\]]*\\]>"), "");
+  const std::regex entity("<!ENTITY ([A-Za-z_][A-Za-z0-9_]*) \"([^\"]*)\">");
+  for (std::sregex_iterator it(drawing.begin(), drawing.end(), entity), end; it != end; ++it)
+    withoutEntities = std::regex_replace(withoutEntities, std::regex("&" + (*it)[1].str() + ";"), (*it)[2].str());
   const std::string otherPrefix =
       std::regex_replace(changed("xmlns:inkscape=", "xmlns:ink="), std::regex("inkscape:groupmode"), "ink:groupmode");
   for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}, std::pair{"moved", moved},
                                    std::pair{"nested", nested}, std::pair{"unindented", unindented},
                                    std::pair{"without inkscape", withoutInkscape}, std::pair{"svg prefix first", svgPrefixFirst},
-                                   std::pair{"other prefix", otherPrefix}}) {
+                                   std::pair{"other prefix", otherPrefix}, std::pair{"without entities", withoutEntities},
+                                   std::pair{"saved by Inkscape", ReadBytes(std::string(QUILLMAP_TEST_DATA_DIR) +
+                                                                            "/inkscape/blue-spring-inkscape.svg")}}) {
     const std::string target = WriteScratchFile(std::string("for-merge-") + name + ".svg", text);
     std::string merged[2];
     for (const TTargetRead read : {TTargetRead::Whole, TTargetRead::ForMerge}) {

@@ -52,6 +52,11 @@ bool WrittenContentFits(TXMLNode layer, TXMLNode into) {
   const TXMLNode content = WrittenContentOf(layer);
   if (!content || !into || IndentedLevel(into) != WrittenLevel(content)) return false;
   xmlNodePtr from = layer.Raw(), to = into.Raw();
+  // A reference to an entity that into's document does not declare would
+  // move as its text.
+  if (xmlDtdPtr subset = from->doc->intSubset)
+    for (xmlNodePtr child = subset->children; child; child = child->next)
+      if (child->type == XML_ENTITY_DECL && !xmlGetDocEntity(to->doc, child->name)) return false;
   return TBranchMove(from->doc, to->doc, to).KeepsPrefixesOf(from);
 }
 

@@ -31,7 +31,8 @@ int WrittenLevel(TXMLNode content);
 // Whether the layer's written content is right in into, a layer of
 // another document (sharing its names) that the content is to move to as
 // it is: into is written indented at the depth the content was written
-// for, and names the content's namespaces with the same prefixes.
+// for, declares the entities of the content's document, and names the
+// content's namespaces with the same prefixes.
 bool WrittenContentFits(TXMLNode layer, TXMLNode into);
 // The depth of the element, when the writing writes its children indented
 // (as it writes every element without text among its ancestors and its
