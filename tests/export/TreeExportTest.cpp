@@ -53,7 +53,9 @@ constexpr std::string_view LayersWrittenOut[] = {"w2d_Vectors", "w2d_Markers", "
 
 void ExpectWrittenOutAsWritten(TAppContext& app, const std::string& parsed, const std::string& name) {
   TWrittenOut writtenOut{{std::begin(LayersWrittenOut), std::end(LayersWrittenOut)},
-                         [](TXMLNode node) { return node.LocalNameIs("g"); }, {}};
+                         {},
+                         [](TXMLNode node) { return node.LocalNameIs("g"); },
+                         {}};
   TXMLDocument doc;
   Build(app, doc, &writtenOut);
   EXPECT_EQ(Written(doc), parsed) << name;
@@ -148,7 +150,7 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
     events.EndElement();
   };
   TXMLDocument plain, written;
-  TWrittenOut writtenOut{{"L", "T", "C"}, {}, {}};
+  TWrittenOut writtenOut{{"L", "T", "C"}, {}, {}, {}};
   plain.Build(write, "plain");
   written.Build(write, "written", nullptr, &writtenOut);
   EXPECT_EQ(written.Serialize(), plain.Serialize());

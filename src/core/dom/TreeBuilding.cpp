@@ -358,7 +358,8 @@ private:
   bool IsToWriteOut(xmlNodePtr element) const {
     if (!writtenOut_ || !Equal(element->name, "g")) return false;
     const std::string id = TXMLNode(element).Attribute("id");
-    return std::find(writtenOut_->LayerIds.begin(), writtenOut_->LayerIds.end(), id) != writtenOut_->LayerIds.end();
+    return std::find(writtenOut_->LayerIds.begin(), writtenOut_->LayerIds.end(), id) != writtenOut_->LayerIds.end() &&
+           (!writtenOut_->Fits || writtenOut_->Fits(TXMLNode(element)));
   }
 
   bool Writing(xmlNodePtr element) const { return !writing_.empty() && writing_.back().Layer == element; }

@@ -48,9 +48,8 @@ int IndentedLevel(TXMLNode element) {
   return level;
 }
 
-bool WrittenContentFits(TXMLNode layer, TXMLNode into) {
-  const TXMLNode content = WrittenContentOf(layer);
-  if (!content || !into || IndentedLevel(into) != WrittenLevel(content)) return false;
+bool WrittenTextFits(TXMLNode layer, int level, TXMLNode into) {
+  if (!layer || !into || IndentedLevel(into) != level) return false;
   xmlNodePtr from = layer.Raw(), to = into.Raw();
   // A reference to an entity that into's document does not declare would
   // move as its text.
@@ -58,6 +57,11 @@ bool WrittenContentFits(TXMLNode layer, TXMLNode into) {
     for (xmlNodePtr child = subset->children; child; child = child->next)
       if (child->type == XML_ENTITY_DECL && !xmlGetDocEntity(to->doc, child->name)) return false;
   return TBranchMove(from->doc, to->doc, to).KeepsPrefixesOf(from);
+}
+
+bool WrittenContentFits(TXMLNode layer, TXMLNode into) {
+  const TXMLNode content = WrittenContentOf(layer);
+  return content && WrittenTextFits(layer, WrittenLevel(content), into);
 }
 
 void ReadWrittenContent(TXMLNode layer, const TXMLDocument* namesOf) {

@@ -19,6 +19,9 @@
 
 struct TWrittenOut {
   std::vector<std::string_view> LayerIds;  // the layers (by id) whose content is written out
+  // Of those, the ones written out, asked as each starts (its attributes,
+  // namespaces and entities read); all when not set.
+  std::function<bool(TXMLNode layer)> Fits;
   // The ids of the elements inside each layer written out that Noted picks.
   std::function<bool(TXMLNode)> Noted;
   std::unordered_map<std::string, std::vector<std::string>> NotedInside;
@@ -28,11 +31,13 @@ struct TWrittenOut {
 TXMLNode WrittenContentOf(TXMLNode layer);
 // The depth (the root element's 0) of the layer the content was written for.
 int WrittenLevel(TXMLNode content);
-// Whether the layer's written content is right in into, a layer of
-// another document (sharing its names) that the content is to move to as
-// it is: into is written indented at the depth the content was written
-// for, declares the entities of the content's document, and names the
-// content's namespaces with the same prefixes.
+// Whether the content of layer, written at the depth level, is right in
+// into, a layer of another document (sharing its names) that the content
+// is to move to as it is: into is written indented at that depth, declares
+// the entities of the content's document, and names the content's
+// namespaces with the same prefixes.
+bool WrittenTextFits(TXMLNode layer, int level, TXMLNode into);
+// The same for the content a layer holds written.
 bool WrittenContentFits(TXMLNode layer, TXMLNode into);
 // The depth of the element, when the writing writes its children indented
 // (as it writes every element without text among its ancestors and its

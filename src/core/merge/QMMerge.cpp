@@ -36,6 +36,15 @@ public:
   void Warning(std::string_view) override {}
 };
 
+// Whether elements go into the layer as they are: it has no transform.
+bool TakesElementsAsTheyAre(TXMLNode layer) {
+  try {
+    return SetupTransformMatrix(layer) == X3IdentityMatrix;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 double GeneratorDotsPerInch(int generator) {
@@ -103,7 +112,20 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, c
     graph.PathShot(Latin1ToUtf8(AttributeValueAsRead(id)), pathData, splay);  // as the export's parse reads it
   };
   merge.SurveyWritten = {};
-  if (merge.WriteOutSurvey) merge.SurveyWritten = {{std::begin(WrittenOutLayers), std::end(WrittenOutLayers)}, IsLayer, {}};
+  std::optional<TLayerNodes> drawingLayers;  // found once, at the first layer asked of
+  if (merge.WriteOutSurvey) {
+    const std::vector<std::string_view> ids(std::begin(WrittenOutLayers), std::end(WrittenOutLayers));
+    // Written out where the text will go into the drawing as it is (a
+    // layer the merge does not take as text after all is read back).
+    const auto fits = [&](TXMLNode layer) {
+      if (!drawingLayers) drawingLayers.emplace(merge.TargetDoc, ids);
+      const TXMLNode into = drawingLayers->Find(layer.Attribute("id"));
+      int level = -1;
+      for (TXMLNode at = layer; at.Type() == ntElement; at = at.Parent()) ++level;
+      return into && TakesElementsAsTheyAre(into) && WrittenTextFits(layer, level, into);
+    };
+    merge.SurveyWritten = {ids, fits, IsLayer, {}};
+  }
   merge.SourceDoc.Build([&](TXMLEvents& events) { exportSurvey(events, shotWritten); }, "the survey's export",
                         &merge.TargetDoc, merge.WriteOutSurvey ? &merge.SurveyWritten : nullptr);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
@@ -299,7 +321,7 @@ void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_vie
   } catch (const std::exception& error) {
     throw std::runtime_error(std::string(layerId) + ": " + error.what());
   }
-  // In a layer without a transform of its own the elements stay as they are.
+  // In a layer without a transform the elements stay as they are.
   const bool identity = inverse == X3IdentityMatrix;
   // Content kept as its text goes in as it is only where that text is
   // right, and nothing is added to it.
