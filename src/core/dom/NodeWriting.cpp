@@ -30,7 +30,8 @@ std::string_view View(const xmlChar* text) { return text ? reinterpret_cast<cons
 
 class TSubtreeWriter {
 public:
-  explicit TSubtreeWriter(const std::function<void(std::string_view)>& emit) : emit_(emit) {}
+  // Appends to out, handing it to emit (when there is one) as it grows.
+  TSubtreeWriter(std::string& out, const std::function<void(std::string_view)>* emit) : emit_(emit), out_(out) {}
 
   void Node(xmlNodePtr node, int level, bool formatted, bool top) {
     switch (node->type) {
@@ -55,7 +56,8 @@ public:
   }
 
   void Finish() {
-    if (!out_.empty()) emit_(out_);
+    if (!emit_) return;
+    if (!out_.empty()) (*emit_)(out_);
     out_.clear();
   }
 
@@ -75,7 +77,7 @@ private:
       if (attribute->ns && attribute->ns->prefix) out_.append(View(attribute->ns->prefix)).append(":");
       out_.append(View(attribute->name)).append("=\"");
       for (xmlNodePtr part = attribute->children; part; part = part->next) {
-        if (part->type == XML_TEXT_NODE) AppendWithEscapes(out_, View(part->content), AttributeTable);
+        if (part->type == XML_TEXT_NODE) AppendAttributeText(out_, View(part->content));
         else if (part->type == XML_ENTITY_REF_NODE) Reference(part->name);
       }
       out_ += '"';
@@ -93,7 +95,7 @@ private:
     for (xmlNodePtr child = element->children; child; child = child->next) {
       Node(child, level + 1, inner, false);
       if (inner) out_ += '\n';
-      if (out_.size() >= FlushSize) Finish();
+      if (emit_ && out_.size() >= FlushSize) Finish();
     }
     if (inner) Indent(level);
     out_ += "</";
@@ -110,8 +112,8 @@ private:
 
   void Indent(int level) { AppendIndent(out_, level); }
 
-  const std::function<void(std::string_view)>& emit_;
-  std::string out_;
+  const std::function<void(std::string_view)>* emit_;
+  std::string& out_;
 };
 
 bool WritableNode(xmlNodePtr node) {
@@ -143,6 +145,11 @@ TSubtreeLook LookOver(xmlNodePtr top) {
 }
 
 TUnindentedTexts::TUnindentedTexts(xmlNodePtr top) {
+  // Most subtrees hold no text and no xml:space at all.
+  bool any = false;
+  for (xmlNodePtr node = top; node && !any; node = NextInSubtree(node, top))
+    any = node->type == XML_ELEMENT_NODE && (IsTextElementByName(node) || OwnSpace(node) >= 0);
+  if (!any) return;
   struct TVisit {
     xmlNodePtr Node;
     bool Preserved;  // by an ancestor's xml:space
@@ -175,12 +182,17 @@ TUnindentedTexts::~TUnindentedTexts() {
   }
 }
 
+void AppendAttributeText(std::string& out, std::string_view text) { AppendWithEscapes(out, text, AttributeTable); }
+
 void AppendIndent(std::string& out, int level) {
   out.append(2 * std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 0)), IndentLevels), ' ');
 }
 
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit) {
-  TSubtreeWriter writer(emit);
+  std::string out;
+  TSubtreeWriter writer(out, &emit);
   writer.Node(top, level, true, true);
   writer.Finish();
 }
+
+void AppendSubtree(std::string& out, xmlNodePtr top, int level) { TSubtreeWriter(out, nullptr).Node(top, level, true, true); }

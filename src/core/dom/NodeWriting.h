@@ -26,6 +26,8 @@ TSubtreeLook LookOver(xmlNodePtr top);
 // document's encoding set (characters beyond ASCII stay as they are).
 // Hands the text over in pieces of some hundred kilobytes.
 void WriteSubtree(xmlNodePtr top, int level, const std::function<void(std::string_view)>& emit);
+// The same appended to out, whole.
+void AppendSubtree(std::string& out, xmlNodePtr top, int level);
 // libxml2 indents the children of an element that has no text child. A
 // text's children are never indented: each text-like element (by its name,
 // or under xml:space="preserve") in top that has children but no text
@@ -48,5 +50,7 @@ inline xmlNodePtr NextInSubtree(xmlNodePtr node, xmlNodePtr top) {
   while (node != top && !node->next) node = node->parent;
   return node == top ? nullptr : node->next;
 }
+// An attribute's text (UTF-8) as libxml2 writes it between the quotes.
+void AppendAttributeText(std::string& out, std::string_view text);
 // The blanks libxml2's indented writing puts before a node at this level.
 void AppendIndent(std::string& out, int level);

@@ -103,6 +103,7 @@ public:
 
   void StartElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) override {
     if (inDocType_ || (!parent_ && xmlDocGetRootElement(doc_))) Fail("an element outside the root element");
+    if (empty && WrittenOutAsItStands(name, attributes)) return;
     xmlNodePtr element = xmlNewDocNode(doc_, nullptr, X(Terminated(name, names_)), nullptr);
     if (!element) throw std::bad_alloc();
     Link(element);
@@ -374,7 +375,7 @@ private:
       AppendIndent(layer.Text, layer.Level + 1);
       {
         const TUnindentedTexts unindented(child);
-        WriteSubtree(child, layer.Level + 1, [&](std::string_view piece) { layer.Text += piece; });
+        AppendSubtree(layer.Text, child, layer.Level + 1);
       }
       layer.Text += '\n';
       if (writtenOut_->Noted)
@@ -385,6 +386,31 @@ private:
       xmlFreeNode(child);
       child = next;
     }
+  }
+
+  // An empty element of a layer being written, put straight into its text
+  // where the writing of its tree would write the same: no prefix of its
+  // own, no namespace declared, each value as it reads or a reference to an
+  // entity alone (and not a layer, whose id is noted).
+  bool WrittenOutAsItStands(std::string_view name, std::span<const TAttribute> attributes) {
+    if (!Writing(parent_) || parent_->children || name == "g" || name.find(':') != std::string_view::npos) return false;
+    std::string& text = writing_.back().Text;
+    const std::size_t start = text.size();
+    AppendIndent(text, writing_.back().Level + 1);
+    (text += '<') += name;
+    for (const TAttribute& attribute : attributes) {
+      const bool stands = StandsAsRead(attribute.Value);
+      if (attribute.Name.starts_with("xmlns") || (!stands && !Seen(OnlyReference(attribute.Value)))) {
+        text.resize(start);
+        return false;
+      }
+      ((text += ' ') += attribute.Name) += "=\"";
+      if (stands) AppendAttributeText(text, attribute.Value);
+      else text += attribute.Value;  // "&name;"
+      text += '"';
+    }
+    text += "/>\n";
+    return true;
   }
 
   // The text goes in as the layer's one child, written as it stands.
