@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "BranchMove.h"
-#include "RawNames.h"
 #include "TextElements.h"
 
 namespace {

@@ -111,23 +111,22 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, c
   const TShotWritten shotWritten = [&](std::string_view id, std::string_view pathData, bool splay) {
     graph.PathShot(Latin1ToUtf8(AttributeValueAsRead(id)), pathData, splay);  // as the export's parse reads it
   };
-  merge.SurveyWritten = {};
+  // Written out where the text will go into the drawing as it is (a layer
+  // the merge does not take as text after all is read back).
   std::optional<TLayerNodes> drawingLayers;  // found once, at the first layer asked of
-  if (merge.WriteOutSurvey) {
-    const std::vector<std::string_view> ids(std::begin(WrittenOutLayers), std::end(WrittenOutLayers));
-    // Written out where the text will go into the drawing as it is (a
-    // layer the merge does not take as text after all is read back).
-    const auto fits = [&](TXMLNode layer) {
-      if (!drawingLayers) drawingLayers.emplace(merge.TargetDoc, ids);
-      const TXMLNode into = drawingLayers->Find(layer.Attribute("id"));
-      int level = -1;
-      for (TXMLNode at = layer; at.Type() == ntElement; at = at.Parent()) ++level;
-      return into && TakesElementsAsTheyAre(into) && WrittenTextFits(layer, level, into);
-    };
-    merge.SurveyWritten = {ids, fits, IsLayer, {}};
-  }
+  const std::vector<std::string_view> ids(std::begin(WrittenOutLayers), std::end(WrittenOutLayers));
+  const auto fits = [&](TXMLNode layer) {
+    if (!drawingLayers) drawingLayers.emplace(merge.TargetDoc, ids);
+    const TXMLNode into = drawingLayers->Find(layer.Attribute("id"));
+    int level = -1;
+    for (TXMLNode at = layer; at.Type() == ntElement; at = at.Parent()) ++level;
+    return into && TakesElementsAsTheyAre(into) && WrittenTextFits(layer, level, into);
+  };
+  TWrittenOut writtenOut{ids, fits, IsLayer, {}};
+  merge.SurveyWritten = {};
   merge.SourceDoc.Build([&](TXMLEvents& events) { exportSurvey(events, shotWritten); }, "the survey's export",
-                        &merge.TargetDoc, merge.WriteOutSurvey ? &merge.SurveyWritten : nullptr);
+                        &merge.TargetDoc, merge.WriteOutSurvey ? &writtenOut : nullptr);
+  merge.SurveyWritten.NotedInside = std::move(writtenOut.NotedInside);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
 }
 

@@ -32,8 +32,8 @@ struct TMergeState {
   bool SurveyReleased = false;
   bool SourceLoading = false;
   // The new survey's large layers are kept as their written text (a merge
-  // whose drawing is saved and dropped, never shown); SurveyWritten says
-  // what was written out.
+  // whose drawing is saved and dropped, never shown); SurveyWritten notes
+  // the layers inside those written out.
   bool WriteOutSurvey = false;
   TWrittenOut SurveyWritten;
   int TargetShotCount = 0;
