@@ -164,6 +164,27 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
   EXPECT_NE(plain.Serialize().find("<text><tspan>A1</tspan></text>"), std::string::npos);
 }
 
+// Names with a prefix, declared and not, as the parse reads them.
+TEST(TreeExport, ReadsPrefixedNamesAsTheParseDoes) {
+  TXMLDocument parsed, built;
+  parsed.Parse("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:svg=\"http://www.w3.org/2000/svg\">"
+               "<svg:g svg:id=\"a\"/><x:g x:id=\"b\"/></svg>",
+               "prefixed.svg");
+  built.Build(
+      [](TXMLEvents& events) {
+        const TXMLEvents::TAttribute svg[] = {{"xmlns", "http://www.w3.org/2000/svg"},
+                                              {"xmlns:svg", "http://www.w3.org/2000/svg"}},
+                                     a[] = {{"svg:id", "a"}}, b[] = {{"x:id", "b"}};
+        events.StartElement("svg", svg, false);
+        events.StartElement("svg:g", a, true);
+        events.StartElement("x:g", b, true);
+        events.EndElement();
+      },
+      "prefixed.svg");
+  EXPECT_EQ(built.Serialize(), parsed.Serialize());
+  EXPECT_EQ(XMLFindNode(built, "g", "svg:id", "a").LocalName(), "g");
+}
+
 TEST(TreeExport, PartsThatMakeNoDocumentAreRefused) {
   TXMLDocument doc;
   doc.Parse("<svg/>", "old.svg");

@@ -104,7 +104,9 @@ public:
   void StartElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) override {
     if (inDocType_ || (!parent_ && xmlDocGetRootElement(doc_))) Fail("an element outside the root element");
     if (empty && WrittenOutAsItStands(name, attributes)) return;
-    xmlNodePtr element = xmlNewDocNode(doc_, nullptr, X(Terminated(name, names_)), nullptr);
+    const std::size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    xmlNodePtr element = xmlNewDocNode(doc_, nullptr, X(Terminated(local, names_)), nullptr);
     if (!element) throw std::bad_alloc();
     Link(element);
     for (const TAttribute& attribute : attributes) {
@@ -117,6 +119,8 @@ public:
         Fail("a namespace declared twice");
     }
     element->ns = xmlSearchNs(doc_, element, PrefixOf(name));
+    // A prefix nobody declared stays part of the name, as the parse keeps it.
+    if (colon != std::string_view::npos && !element->ns) xmlNodeSetName(element, X(Terminated(name, names_)));
     for (const TAttribute& attribute : attributes) {
       if (attribute.Name == "xmlns" || attribute.Name.starts_with("xmlns:")) continue;
       const std::size_t colon = attribute.Name.find(':');
