@@ -127,10 +127,6 @@ struct TCaselessEqual {
   }
 };
 
-}  // namespace
-
-namespace {
-
 T3DVector SheetOffset(const TPlotParams& params) {
   const double down = PointsPerInch * (params.PaperWindow.Y + params.Margin.Y);
   return {PointsPerInch * params.Margin.X, down, down};
@@ -180,7 +176,8 @@ TGlyphOutlines& TSVGExport::Glyphs() {
 }
 
 void TSVGExport::PutStyleAttribute(std::string_view entity) {
-  scratch_.assign("&").append(entity).append(";");
+  scratch_.clear();
+  ((scratch_ += '&') += entity) += ';';
   xml_.PutAttribute("style", scratch_);
 }
 

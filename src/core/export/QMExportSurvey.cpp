@@ -70,7 +70,8 @@ void WriteAllVectors(TSVGExport& run) {
                      AppendShotIdName(id, sources.Plot.VectorArray[toInx].Station);
                      run.MakeElementIdUnique(id);
                      T2DVector p1 = run.Transform(v1), offset = run.Transform(v2) - p1;
-                     d = "M";
+                     d.clear();
+                     d += 'M';
                      AppendPair(d, p1, 2, ',');
                      d += 'l';
                      AppendPair(d, offset, 2, ',');
@@ -129,7 +130,8 @@ void WriteGrid(TSVGExport& run) {
   std::string d;
   TGridDrawn drawn = DrawMajorGrid(run.Info(), [&](bool horizontal, bool major, T2DVector v1, T2DVector v2, const TPlotParams&) {
     T2DVector p1 = v1 * PointsPerInch + margin, p2 = v2 * PointsPerInch + margin;
-    d = "M";
+    d.clear();
+    d += 'M';
     AppendPair(d, p1, 3, ' ');
     d += horizontal ? 'H' : 'V';
     AppendFixed(d, horizontal ? p2.X : p2.Y, 3);
