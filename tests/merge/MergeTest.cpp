@@ -329,7 +329,8 @@ TEST(WholeMerge, DoesTheSameOnTheDrawingInkscapeSaved) {
 // marker here), read again whole; the new survey's large layers are kept
 // as their written text, which goes into the drawing as it is only where
 // it is right (not in a layer moved, nested deeper, or written unindented,
-// nor where the drawing names the namespaces otherwise).
+// nor where the drawing names the namespaces otherwise or lacks the
+// export's entities).
 // The merged drawing is the same to the byte.
 TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   const std::string plot = MovedPlot(std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt");
