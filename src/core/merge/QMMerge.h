@@ -6,7 +6,6 @@
 // after numbered backups of the file it replaces.
 
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
