@@ -236,7 +236,7 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);
     MergeSVGDocuments(Merge.SourceDoc, Merge.TargetDoc, SVGInfo(), {Merge.DotsPerInch, Settings.FootFactors()}, progress,
-                      &Merge.SurveyWritten);
+                      &Merge.LayersInsideWrittenOut);
     Merge.SourceDoc.Clear();  // its survey layers live in the target now; a view of it exports again
     Merge.MergeMorph = true;
     for (const std::string& line : Merge.Report.Lines()) Log.LogText(line);

@@ -14,6 +14,23 @@ std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*
 
 }  // namespace
 
+std::vector<xmlNsPtr> NamespacesInScope(xmlNodePtr element) {
+  std::vector<xmlNsPtr> scope;
+  for (xmlNodePtr at = element; at && at->type == XML_ELEMENT_NODE; at = at->parent)
+    for (xmlNsPtr ns = at->nsDef; ns; ns = ns->next)
+      if (std::none_of(scope.begin(), scope.end(), [&](xmlNsPtr near) { return xmlStrEqual(near->prefix, ns->prefix); }))
+        scope.push_back(ns);
+  return scope;
+}
+
+xmlNodePtr ReplaceWithEntityText(xmlNodePtr reference, xmlDocPtr from) {
+  xmlEntityPtr entity = xmlGetDocEntity(from, reference->name);
+  xmlNodePtr text = xmlNewDocText(reference->doc, entity && entity->content ? entity->content : X(""));
+  xmlReplaceNode(reference, text);
+  xmlFreeNode(reference);
+  return text;
+}
+
 TBranchMove::TBranchMove(xmlDocPtr from, xmlDocPtr into, xmlNodePtr parent)
     : from_(from), into_(into), parent_(parent), shared_(from->dict && from->dict == into->dict) {}
 
@@ -31,17 +48,11 @@ xmlNsPtr TBranchMove::Target(xmlNsPtr old, bool attribute) {
 }
 
 bool TBranchMove::KeepsPrefixesOf(xmlNodePtr element) {
-  std::vector<const xmlChar*> prefixes;
-  for (xmlNodePtr at = element; at && at->type == XML_ELEMENT_NODE; at = at->parent)
-    for (xmlNsPtr ns = at->nsDef; ns; ns = ns->next) {
-      if (std::any_of(prefixes.begin(), prefixes.end(), [&](const xmlChar* p) { return xmlStrEqual(p, ns->prefix); }))
-        continue;  // shadowed
-      prefixes.push_back(ns->prefix);
-      for (const bool attribute : {false, true}) {
-        if (attribute && !ns->prefix) continue;
-        const xmlNsPtr target = Target(ns, attribute);
-        if (!target || !xmlStrEqual(target->prefix, ns->prefix)) return false;
-      }
+  for (const xmlNsPtr ns : NamespacesInScope(element))
+    for (const bool attribute : {false, true}) {
+      if (attribute && !ns->prefix) continue;
+      const xmlNsPtr target = Target(ns, attribute);
+      if (!target || !xmlStrEqual(target->prefix, ns->prefix)) return false;
     }
   return true;
 }
@@ -78,11 +89,7 @@ void TBranchMove::Retarget(xmlNodePtr parent) {
     if (child->type != XML_ENTITY_REF_NODE) continue;
     xmlEntityPtr entity = Entity(child->name);
     if (!entity) {  // the reference becomes the text it stood for
-      xmlEntityPtr old = xmlGetDocEntity(from_, child->name);
-      xmlNodePtr text = xmlNewDocText(into_, old && old->content ? old->content : X(""));
-      xmlReplaceNode(child, text);
-      xmlFreeNode(child);
-      child = text;
+      child = ReplaceWithEntityText(child, from_);
       continue;
     }
     child->content = declares ? entity->content : nullptr;

@@ -12,6 +12,13 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+// The namespaces in scope at element, the nearest first, each prefix once.
+std::vector<xmlNsPtr> NamespacesInScope(xmlNodePtr element);
+// An entity reference replaced by the text of the entity it names in from
+// (empty where from does not declare it), and freed; the text.
+xmlNodePtr ReplaceWithEntityText(xmlNodePtr reference, xmlDocPtr from);
 
 class TBranchMove {
 public:

@@ -14,20 +14,21 @@ constexpr std::size_t ReadSize = std::size_t{1} << 16;
 // The encoding named in the XML declaration at the start of the text, or empty.
 std::string DeclaredEncoding(std::string_view text) {
   if (!text.starts_with("<?xml")) return {};
-  const std::size_t end = text.find("?>");
-  const std::string_view declaration = text.substr(0, end);
-  const std::size_t name = declaration.find("encoding");
-  if (name == std::string_view::npos) return {};
-  std::size_t at = declaration.find_first_not_of(" \t\r\n", name + 8);
-  if (at == std::string_view::npos || declaration[at] != '=') return {};
-  at = declaration.find_first_not_of(" \t\r\n", at + 1);
-  if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return {};
-  const std::size_t close = declaration.find(declaration[at], at + 1);
-  if (close == std::string_view::npos) return {};
-  return std::string(declaration.substr(at + 1, close - at - 1));
+  return std::string(DeclarationValue(text.substr(0, text.find("?>")), "encoding"));
 }
 
 }  // namespace
+
+std::string_view DeclarationValue(std::string_view declaration, std::string_view name) {
+  const std::size_t at = declaration.find(name);
+  if (at == std::string_view::npos) return {};
+  std::size_t start = declaration.find_first_not_of(" \t\r\n", at + name.size());
+  if (start == std::string_view::npos || declaration[start] != '=') return {};
+  start = declaration.find_first_not_of(" \t\r\n", start + 1);
+  if (start == std::string_view::npos || (declaration[start] != '"' && declaration[start] != '\'')) return {};
+  const std::size_t close = declaration.find(declaration[start], start + 1);
+  return close == std::string_view::npos ? std::string_view() : declaration.substr(start + 1, close - start - 1);
+}
 
 TLatin1Input::TLatin1Input(const TXMLDocument::TTextSource& read)
     : read_(read), raw_(std::make_unique_for_overwrite<char[]>(ReadSize)) {

@@ -7,8 +7,12 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "XMLDom.h"
+
+// A value of an XML declaration ("encoding", "standalone"), or empty.
+std::string_view DeclarationValue(std::string_view declaration, std::string_view name);
 
 class TLatin1Input {
 public:

@@ -89,7 +89,7 @@ private:
     // Text among the children turns the indenting off inside.
     bool inner = formatted;
     for (xmlNodePtr child = element->children; child && inner; child = child->next)
-      inner = child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE && child->type != XML_ENTITY_REF_NODE;
+      inner = !TurnsIndentingOff(child);
     out_ += '>';
     if (inner) out_ += '\n';
     for (xmlNodePtr child = element->children; child; child = child->next) {
@@ -164,9 +164,7 @@ TUnindentedTexts::TUnindentedTexts(xmlNodePtr top) {
     const bool preserved = own < 0 ? inherited : own == 1;
     if (IsTextElementByName(node) || preserved) {  // nothing inside a text is indented
       bool hasText = false;
-      for (xmlNodePtr child = node->children; child && !hasText; child = child->next)
-        hasText = child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE ||
-                  child->type == XML_ENTITY_REF_NODE;
+      for (xmlNodePtr child = node->children; child && !hasText; child = child->next) hasText = TurnsIndentingOff(child);
       if (node->children && !hasText)
         added_.push_back(xmlAddPrevSibling(node->children, xmlNewDocTextLen(node->doc, BAD_CAST "", 0)));
       continue;

@@ -44,6 +44,16 @@ private:
   std::vector<xmlNodePtr> added_;
 };
 
+// A child that turns libxml2's indenting off among its siblings.
+inline bool TurnsIndentingOff(xmlNodePtr node) {
+  return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE || node->type == XML_ENTITY_REF_NODE;
+}
+// How many elements an element lies within (the root element: 0).
+inline int ElementDepth(xmlNodePtr element) {
+  int depth = 0;
+  for (xmlNodePtr up = element->parent; up && up->type == XML_ELEMENT_NODE; up = up->parent) ++depth;
+  return depth;
+}
 // The node after node in document order within top (attributes aside).
 inline xmlNodePtr NextInSubtree(xmlNodePtr node, xmlNodePtr top) {
   if (node->type == XML_ELEMENT_NODE && node->children) return node->children;

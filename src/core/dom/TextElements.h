@@ -31,6 +31,14 @@ inline int OwnSpace(xmlNodePtr node) {
   return -1;
 }
 
+// Whether the element lies under xml:space="preserve": the nearest
+// xml:space of the element and its ancestors says.
+inline bool Preserved(xmlNodePtr node) {
+  for (; node && node->type == XML_ELEMENT_NODE; node = node->parent)
+    if (const int space = OwnSpace(node); space >= 0) return space == 1;
+  return false;
+}
+
 // Whether whitespace between the children of parent is content: inside a
 // text, links looked through (a few deep).
 inline bool WhitespaceIsContent(xmlNodePtr parent) {

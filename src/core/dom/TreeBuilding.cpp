@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Latin1Input.h"
 #include "NodeWriting.h"
 #include "RawNames.h"
 #include "TextElements.h"
@@ -15,7 +16,6 @@
 #include "XMLDom.h"
 #include "XMLMemory.h"
 #include "export/XMLLibrary.h"
-#include "support/AsciiRun.h"
 #include "support/Utf8.h"
 
 namespace {
@@ -134,10 +134,7 @@ public:
     if (empty) return WriteOutChildren();
     parent_ = element;
     ++level_;
-    if (IsToWriteOut(element)) {
-      const std::string id = TXMLNode(element).Attribute("id");
-      writing_.push_back({element, level_, {}, &writtenOut_->NotedInside[id]});
-    }
+    StartWritingOut(element);
   }
 
   void EndElement() override {
@@ -215,12 +212,7 @@ private:
   // Latin-1 in UTF-8, as a C string.
   const std::string& Utf8(std::string_view latin1) {
     utf8_.clear();
-    for (std::size_t i = 0; i < latin1.size();) {
-      const std::size_t ascii = AsciiRunLength(latin1.substr(i));
-      utf8_.append(latin1.data() + i, ascii);
-      i += ascii;
-      if (i < latin1.size()) AppendUtf8(utf8_, static_cast<unsigned char>(latin1[i++]));
-    }
+    AppendLatin1AsUtf8(utf8_, latin1);
     return utf8_;
   }
 
@@ -288,15 +280,8 @@ private:
   }
 
   void Declaration(std::string_view data) {
-    const auto value = [&](std::string_view name) {
-      const std::string key = std::string(name) + "=\"";
-      const std::size_t at = data.find(key);
-      if (at == std::string_view::npos) return std::string_view();
-      const std::size_t start = at + key.size(), end = data.find('"', start);
-      return end == std::string_view::npos ? std::string_view() : data.substr(start, end - start);
-    };
-    encoding_.assign(value("encoding"));
-    const std::string_view standalone = value("standalone");
+    encoding_.assign(DeclarationValue(data, "encoding"));
+    const std::string_view standalone = DeclarationValue(data, "standalone");
     doc_->standalone = standalone == "yes" ? 1 : standalone == "no" ? 0 : -1;
   }
 
@@ -360,11 +345,14 @@ private:
   }
 
   // Writing out, layer by layer (writing_ holds the open ones, innermost last).
-  bool IsToWriteOut(xmlNodePtr element) const {
-    if (!writtenOut_ || !Equal(element->name, "g")) return false;
+  // The element just opened, when it is a layer to write out.
+  void StartWritingOut(xmlNodePtr element) {
+    if (!writtenOut_ || !Equal(element->name, "g")) return;
     const std::string id = TXMLNode(element).Attribute("id");
-    return std::find(writtenOut_->LayerIds.begin(), writtenOut_->LayerIds.end(), id) != writtenOut_->LayerIds.end() &&
-           (!writtenOut_->Fits || writtenOut_->Fits(TXMLNode(element)));
+    const auto& ids = writtenOut_->LayerIds;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end() || (writtenOut_->Fits && !writtenOut_->Fits(TXMLNode(element))))
+      return;
+    writing_.push_back({element, level_, {}, &writtenOut_->NotedInside[id]});
   }
 
   bool Writing(xmlNodePtr element) const { return !writing_.empty() && writing_.back().Layer == element; }
@@ -428,7 +416,7 @@ private:
     xmlNodePtr text = xmlNewDocTextLen(doc_, Bytes(content), Length(content));
     if (!text) throw std::bad_alloc();
     text->name = xmlStringTextNoenc;
-    text->extra = static_cast<unsigned short>(layer.Level + 1);
+    text->extra = WrittenContentMark;
     text->parent = layer.Layer;
     layer.Layer->children = layer.Layer->last = text;
   }

@@ -172,8 +172,7 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
   std::vector<TChild> children;
   std::size_t nodes = 0;
   for (xmlNodePtr child = root->children; child; child = child->next) {
-    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE)
-      return false;
+    if (TurnsIndentingOff(child)) return false;
     children.push_back({child, LookOver(child)});
     children.back().Look.Writable = children.back().Look.Writable && !xhtml;
     nodes += children.back().Look.Nodes;

@@ -17,6 +17,9 @@
 
 #include "XMLDom.h"
 
+// The ids of layers inside layers written out, by the layer written out.
+using TNotedInside = std::unordered_map<std::string, std::vector<std::string>>;
+
 struct TWrittenOut {
   std::vector<std::string_view> LayerIds;  // the layers (by id) whose content is written out
   // Of those, the ones written out, asked as each starts (its attributes,
@@ -24,21 +27,19 @@ struct TWrittenOut {
   std::function<bool(TXMLNode layer)> Fits;
   // The ids of the elements inside each layer written out that Noted picks.
   std::function<bool(TXMLNode)> Noted;
-  std::unordered_map<std::string, std::vector<std::string>> NotedInside;
+  TNotedInside NotedInside;
 };
 
 // The text node of a layer whose content is written out, or a null node.
 TXMLNode WrittenContentOf(TXMLNode layer);
-// The depth (the root element's 0) of the layer the content was written for.
-int WrittenLevel(TXMLNode content);
-// Whether the content of layer, written at the depth level, is right in
+// The mark (in its node's extra field) of a layer's written content.
+constexpr unsigned short WrittenContentMark = 1;
+// Whether the content of layer, written at the layer's depth, is right in
 // into, a layer of another document (sharing its names) that the content
 // is to move to as it is: into is written indented at that depth, declares
 // the entities of the content's document, and names the content's
 // namespaces with the same prefixes.
-bool WrittenTextFits(TXMLNode layer, int level, TXMLNode into);
-// The same for the content a layer holds written.
-bool WrittenContentFits(TXMLNode layer, TXMLNode into);
+bool WrittenTextFits(TXMLNode layer, TXMLNode into);
 // The depth of the element, when the writing writes its children indented
 // (as it writes every element without text among its ancestors and its
 // children, outside texts and xml:space="preserve"); -1 when it writes them

@@ -24,6 +24,7 @@
 #include "WriteInParts.h"
 #include "XMLMemory.h"
 #include "support/SafeFile.h"
+#include "support/Utf8.h"
 
 namespace {
 
@@ -194,7 +195,6 @@ void KeepWhitespaceInText(void* context, const xmlChar* text, int length) {
   if (WhitespaceIsContent(static_cast<xmlParserCtxtPtr>(context)->node)) xmlSAX2Characters(context, text, length);
 }
 
-
 // What a parse keeps besides the tree: its first error, and the counts
 // that stop a hostile document.
 struct TParseGuard {
@@ -302,14 +302,9 @@ bool HasDomChildren(xmlNodePtr node) {
 // goes into does not declare: those references become their text.
 void ResolveForeignReferences(xmlNodePtr node, xmlDocPtr from, xmlDocPtr into) {
   auto resolve = [&](xmlNodePtr parent) {
-    for (xmlNodePtr child = parent->children; child; child = child->next) {
-      if (child->type != XML_ENTITY_REF_NODE || xmlGetDocEntity(into, child->name)) continue;
-      xmlEntityPtr entity = xmlGetDocEntity(from, child->name);
-      xmlNodePtr text = xmlNewDocText(parent->doc, entity && entity->content ? entity->content : X(""));
-      xmlReplaceNode(child, text);
-      xmlFreeNode(child);
-      child = text;
-    }
+    for (xmlNodePtr child = parent->children; child; child = child->next)
+      if (child->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(into, child->name))
+        child = ReplaceWithEntityText(child, from);
   };
   for (; node; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -867,15 +862,7 @@ void TXMLDocument::Save(const std::string& path) const {
 std::string Latin1ToUtf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
+  AppendLatin1AsUtf8(utf8, text);
   return utf8;
 }
 

@@ -81,6 +81,14 @@ std::span<const TXMLEvents::TAttribute> TXMLWriter::TakeAttributes() {
   return {eventAttributes_.data(), count};
 }
 
+// The text written before the part, then the part, then the line end the
+// text writing puts after it.
+template <typename TPart>
+void TXMLWriter::HandOver(bool beforeEndTag, TPart&& part, bool newLine) {
+  HandOverBetween(beforeEndTag);
+  part();
+  if (newLine) buffer_ += CRLF;
+}
 
 void TXMLWriter::PutAttribute(std::string_view name, std::string_view value, bool newLine) {
   if (attributeCount_ == MaxAttributes) return;
@@ -129,12 +137,7 @@ void TXMLWriter::XMLIndent() { buffer_.append(static_cast<std::size_t>(currentIn
 
 void TXMLWriter::XMLOpenElementAttributes(std::string_view element, bool closed, bool newLine) {
   XMLIndent();
-  if (events_) {
-    HandOverBetween(false);
-    events_->StartElement(element, TakeAttributes(), closed);
-    if (newLine) buffer_ += CRLF;
-    return;
-  }
+  if (events_) return HandOver(false, [&] { events_->StartElement(element, TakeAttributes(), closed); }, newLine);
   buffer_ += '<';
   buffer_ += element;
   AppendAttributes();
@@ -162,12 +165,7 @@ void TXMLWriter::XMLWriteCompleteElementAttrib(std::string_view tag, std::string
 }
 
 void TXMLWriter::XMLCloseElement(std::string_view element) {
-  if (events_) {
-    HandOverBetween(true);
-    events_->EndElement();
-    buffer_ += CRLF;
-    return;
-  }
+  if (events_) return HandOver(true, [&] { events_->EndElement(); });
   buffer_ += "</";
   buffer_ += element;
   buffer_ += '>';
@@ -183,12 +181,9 @@ void TXMLWriter::XMLCloseElementIndent(std::string_view element) {
 void TXMLWriter::XMLWritePIDeclaration(std::string_view element) {
   XMLIndent();
   if (events_) {
-    HandOverBetween(false);
     const std::string data = GetAttributeStr();
-    events_->Instruction(element, std::string_view(data).substr(data.empty() ? 0 : 1));
     attributeCount_ = 0;
-    buffer_ += CRLF;
-    return;
+    return HandOver(false, [&] { events_->Instruction(element, std::string_view(data).substr(data.empty() ? 0 : 1)); });
   }
   buffer_ += "<?";
   buffer_ += element;
@@ -199,12 +194,7 @@ void TXMLWriter::XMLWritePIDeclaration(std::string_view element) {
 
 void TXMLWriter::XMLWriteComment(std::string_view comment) {
   XMLIndent();
-  if (events_) {
-    HandOverBetween(false);
-    events_->Comment(comment);
-    buffer_ += CRLF;
-    return;
-  }
+  if (events_) return HandOver(false, [&] { events_->Comment(comment); });
   buffer_ += "<!--";
   buffer_ += comment;
   buffer_ += "-->";
@@ -215,12 +205,9 @@ void TXMLWriter::XMLOpenInternalDocType(std::string_view root, std::string_view 
                                         std::string_view dtdUrl) {
   XMLIndent();
   if (events_) {
-    HandOverBetween(false);
     const bool isPublic = dtdType == "PUBLIC";
-    events_->DocType(root, isPublic ? dtdName : std::string_view(), isPublic ? dtdUrl : dtdName);
-    buffer_ += CRLF;
-    SetIndent(true);
-    return;
+    HandOver(false, [&] { events_->DocType(root, isPublic ? dtdName : std::string_view(), isPublic ? dtdUrl : dtdName); });
+    return SetIndent(true);
   }
   buffer_ += "<!DOCTYPE ";
   buffer_ += root;
@@ -234,12 +221,7 @@ void TXMLWriter::XMLOpenInternalDocType(std::string_view root, std::string_view 
 
 void TXMLWriter::XMLWriteInternalEntity(std::string_view name, std::string_view value) {
   XMLIndent();
-  if (events_) {
-    HandOverBetween(false);
-    events_->Entity(name, value);
-    buffer_ += CRLF;
-    return;
-  }
+  if (events_) return HandOver(false, [&] { events_->Entity(name, value); });
   buffer_ += "<!ENTITY ";
   buffer_ += name;
   buffer_ += " \"";
@@ -251,9 +233,7 @@ void TXMLWriter::XMLWriteInternalEntity(std::string_view name, std::string_view 
 void TXMLWriter::XMLCloseInternalDocType() {
   if (events_) {
     XMLIndent();
-    HandOverBetween(false);
-    events_->EndDocType();
-    buffer_ += CRLF;
+    HandOver(false, [&] { events_->EndDocType(); });
   } else {
     XMLWriteIndentEOL("]>");
   }

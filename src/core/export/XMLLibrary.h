@@ -94,6 +94,8 @@ private:
   void FlushWhenFull();
   // Events: the text written since the last part, handed over.
   void HandOverBetween(bool beforeEndTag);
+  template <typename TPart>
+  void HandOver(bool beforeEndTag, TPart&& part, bool newLine = true);
   std::span<const TXMLEvents::TAttribute> TakeAttributes();
 
   std::ostream* stream_ = nullptr;

@@ -118,15 +118,13 @@ void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, c
   const auto fits = [&](TXMLNode layer) {
     if (!drawingLayers) drawingLayers.emplace(merge.TargetDoc, ids);
     const TXMLNode into = drawingLayers->Find(layer.Attribute("id"));
-    int level = -1;
-    for (TXMLNode at = layer; at.Type() == ntElement; at = at.Parent()) ++level;
-    return into && TakesElementsAsTheyAre(into) && WrittenTextFits(layer, level, into);
+    return into && TakesElementsAsTheyAre(into) && WrittenTextFits(layer, into);
   };
   TWrittenOut writtenOut{ids, fits, IsLayer, {}};
-  merge.SurveyWritten = {};
+  merge.LayersInsideWrittenOut.clear();
   merge.SourceDoc.Build([&](TXMLEvents& events) { exportSurvey(events, shotWritten); }, "the survey's export",
                         &merge.TargetDoc, merge.WriteOutSurvey ? &writtenOut : nullptr);
-  merge.SurveyWritten.NotedInside = std::move(writtenOut.NotedInside);
+  merge.LayersInsideWrittenOut = std::move(writtenOut.NotedInside);
   if (merge.SourceDoc.Empty()) throw std::runtime_error("Empty SVG File");
 }
 
@@ -249,11 +247,11 @@ void ClearSVGLayer(TXMLDocument& document, std::string_view layerId) {
 namespace {
 
 // The layers the export wrote inside the replacement of a layer.
-std::set<std::string> ExportedLayersIn(TXMLNode replacement, const TWrittenOut* writtenOut) {
+std::set<std::string> ExportedLayersIn(TXMLNode replacement, const TNotedInside* writtenOut) {
   if (writtenOut && WrittenContentOf(replacement)) {
-    const auto found = writtenOut->NotedInside.find(replacement.Attribute("id"));
-    return found == writtenOut->NotedInside.end() ? std::set<std::string>()
-                                                  : std::set<std::string>(found->second.begin(), found->second.end());
+    const auto found = writtenOut->find(replacement.Attribute("id"));
+    return found == writtenOut->end() ? std::set<std::string>()
+                                      : std::set<std::string>(found->second.begin(), found->second.end());
   }
   std::set<std::string> exported;
   for (TXMLNode node = replacement ? NextNodeWithin(replacement, replacement) : TXMLNode(); node;
@@ -293,7 +291,7 @@ enum class TLayerSource { Copied, Taken };
 struct TSurveySource {
   const TXMLDocument& Document;
   const TLayerNodes& Layers;
-  const TWrittenOut* WrittenOut;
+  const TNotedInside* LayersInsideWrittenOut;
 };
 
 void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_view layerId, std::string_view elementName,
@@ -301,7 +299,7 @@ void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_vie
   progress.AdvanceProgress(progress.ProgressDelta(), layerId);
   TXMLNode from = source.Layers.Find(layerId), to = target.Find(layerId);
   if (to) {
-    KeepLayersOfArtwork(to, ExportedLayersIn(from, source.WrittenOut));
+    KeepLayersOfArtwork(to, ExportedLayersIn(from, source.LayersInsideWrittenOut));
     target.ForgetInside(to);
     to.RemoveAllChildren();
   }
@@ -325,7 +323,7 @@ void CopyLayer(const TSurveySource& source, TLayerNodes& target, std::string_vie
   // Content kept as its text goes in as it is only where that text is
   // right, and nothing is added to it.
   if (WrittenContentOf(from) &&
-      (how != TLayerSource::Taken || !elementName.empty() || !identity || !WrittenContentFits(from, to)))
+      (how != TLayerSource::Taken || !elementName.empty() || !identity || !WrittenTextFits(from, to)))
     ReadWrittenContent(from, &source.Document);
   const auto placed = [&](TXMLNode element) {
     if (!identity && element.Type() == ntElement) AddMatrix(element, inverse);
@@ -361,7 +359,7 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 }
 
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
-                       TProgressDisplay& progress, const TWrittenOut* writtenOut) {
+                       TProgressDisplay& progress, const TNotedInside* layersInsideWrittenOut) {
   progress.SetProgressDelta(static_cast<int>(std::size(CopiedLayers)) + 1);  // and the definitions
   TLayerIndex index = IndexRepairLayers(target);
   ReplaceMissingLayers(target, index, info.AddInkscape, info.AddIllustrator, info, units);
@@ -371,7 +369,8 @@ void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInf
   const TLayerNodes from(source, ids);
   TLayerNodes to(target, ids, [&](std::string_view id) { return index.Find(id); });
   for (const TCopiedLayer& layer : CopiedLayers)
-    CopyLayer({source, from, writtenOut}, to, layer.Id, {}, layer.Parent, info, progress, TLayerSource::Taken);
+    CopyLayer({source, from, layersInsideWrittenOut}, to, layer.Id, {}, layer.Parent, info, progress,
+              TLayerSource::Taken);
   CopySVGElement(source, target, "defs", progress);
   target.MergeDocType(source);
 }

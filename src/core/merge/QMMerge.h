@@ -31,10 +31,10 @@ struct TMergeState {
   bool SurveyReleased = false;
   bool SourceLoading = false;
   // The new survey's large layers are kept as their written text (a merge
-  // whose drawing is saved and dropped, never shown); SurveyWritten notes
-  // the layers inside those written out.
+  // whose drawing is saved and dropped, never shown), and the layers
+  // inside those written out noted.
   bool WriteOutSurvey = false;
-  TWrittenOut SurveyWritten;
+  TNotedInside LayersInsideWrittenOut;
   int TargetShotCount = 0;
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
   std::vector<std::string> BaseShotIds, MorphShotIds;  // each edge's element id
@@ -91,10 +91,10 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
 // The merge steps proper: missing layers recreated, the page, the survey
 // layers, definitions and entities taken from the source. The survey layers'
 // elements are moved, not copied: the source is left without them. Layers
-// kept written out (writtenOut, the source's) go in as their text where
-// that text is right, as elements elsewhere.
+// kept written out go in as their text where that text is right, as
+// elements elsewhere (layersInsideWrittenOut: what LoadMergeSource noted).
 void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInfo& info, const TLengthUnits& units,
-                       TProgressDisplay& progress, const TWrittenOut* writtenOut = nullptr);
+                       TProgressDisplay& progress, const TNotedInside* layersInsideWrittenOut = nullptr);
 void CopyFrameParameters(const TXMLDocument& source, TXMLDocument& target);
 void ClearSVGLayer(TXMLDocument& document, std::string_view layerId);
 void CopySVGLayer(const TXMLDocument& source, TXMLDocument& target, std::string_view layerId,

@@ -85,8 +85,8 @@ void TLayerIndex::Renamed(TXMLNode layer, const std::string& oldId, const std::s
 }
 
 void TLayerIndex::Added(TXMLNode layer, const std::string& id) {
-  // A new layer has no rank: whole-document searches find it (after the
-  // layers that were there), scoped searches do not.
+  // A new layer has no place in document order: whole-document searches
+  // find it (after the layers that were there), scoped searches do not.
   TListed* listed = Listed(id);
   if (!listed) return;
   listed->ById.push_back(entries_.size());

@@ -1,7 +1,10 @@
 #pragma once
-// A character appended in UTF-8.
+// Characters appended in UTF-8.
 
 #include <string>
+#include <string_view>
+
+#include "AsciiRun.h"
 
 inline void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -18,5 +21,15 @@ inline void AppendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Latin-1 text appended in UTF-8, runs of ASCII as they are.
+inline void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
+  for (std::size_t i = 0; i < latin1.size();) {
+    const std::size_t ascii = AsciiRunLength(latin1.substr(i));
+    out.append(latin1.data() + i, ascii);
+    i += ascii;
+    if (i < latin1.size()) AppendUtf8(out, static_cast<unsigned char>(latin1[i++]));
   }
 }
