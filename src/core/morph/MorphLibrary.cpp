@@ -135,24 +135,29 @@ std::size_t NearestPair(const TArrays& p, std::size_t count, T2DVector x) {
 }
 
 // The n-th smallest of the values (n <= count), the n smallest kept sorted
-// in smallest[0..n). Values above limit are known to be none of them (at
-// least n are not above it): with a limit near the answer, almost every
-// value loses at the first comparison, one the branch predictor foresees.
-double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest,
-                   double limit = std::numeric_limits<double>::infinity()) {
+// in smallest[0..n). Once n are kept, few values are smaller than the n-th
+// of them: the values are looked over a few at a time with the vector
+// units, and only a run that holds such a value is sorted in.
+WIDE_VECTOR_CLONES double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest) {
+  constexpr std::size_t Run = 8;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double value = values[i];
-    if (kept == n ? !(value < smallest[n - 1]) : !(value <= limit)) continue;
-    std::size_t place = kept < n ? kept++ : n - 1;
-    for (; place > 0 && value < smallest[place - 1]; --place) smallest[place] = smallest[place - 1];
-    smallest[place] = value;
+  double bound = std::numeric_limits<double>::infinity();  // no value above it is among the n smallest
+  for (std::size_t start = 0; start < count; start += Run) {
+    const std::size_t end = std::min(count, start + Run);
+    int below = 0;
+    for (std::size_t i = start; i < end; ++i) below += values[i] <= bound;
+    if (below == 0) continue;
+    for (std::size_t i = start; i < end; ++i) {
+      const double value = values[i];
+      if (!(value <= bound) || (kept == n && !(value < bound))) continue;
+      std::size_t place = kept < n ? kept++ : n - 1;
+      for (; place > 0 && value < smallest[place - 1]; --place) smallest[place] = smallest[place - 1];
+      smallest[place] = value;
+      if (kept == n) bound = smallest[n - 1];
+    }
   }
   return smallest[n - 1];
 }
-
-// A bound a hair wider, for the rounding of the distances it bounds.
-double Hair(double bound) { return bound * (1 + 1e-12) + 1e-12; }
 
 // A sum that is a number, or the point gets its nearest line's mapping.
 bool Sound(const TSums& sums, T2DVector result) {
@@ -163,9 +168,9 @@ bool Sound(const TSums& sums, T2DVector result) {
 // of points is summed over them.
 constexpr std::size_t PairBlock = 1024;
 constexpr std::size_t PointChunk = 32;
-// The local field looks lines up in the index once per chunk, and narrows
-// them down for groups of this many points: small boxes, few lines each.
-constexpr std::size_t LocalGroup = 8;
+// How much wider than a point needs the local field asks the index for
+// lines: the points after it, near it on paper, take them from there.
+constexpr double QueryMargin = 0.5;
 // What one point of the local field costs, in pairs of the classic one.
 constexpr std::size_t LocalPointWork = 256;
 
@@ -248,18 +253,13 @@ std::vector<std::uint64_t> SpatialOrder(std::span<const T2DVector> points) {
 }  // namespace
 
 struct TMorphLines::TScratch {
-  std::vector<std::uint32_t> Candidates;  // the chunk's lines
+  std::vector<std::uint32_t> Candidates;  // the lines the index found for a point
   TPlaceArrays Lines;                     // their places, side by side
-  std::vector<double> Distances;          // from a centre to each of them
-  std::vector<std::uint32_t> Group;       // the lines of a group of points
-  TPlaceArrays GroupLines;
-  std::vector<std::uint32_t> Contenders;  // those of them that may be among a point's N nearest
-  std::vector<double> ContenderD;         // one point's distances to those
-  std::vector<double> U, V, D;            // one point against each of them
+  std::vector<double> U, V, D;            // the point against each of them
+  std::vector<std::uint32_t> Weighing;    // those of them within its reach
   std::vector<double> Smallest;           // N nearest distances
-  double Guess = -1;                      // d_N of the last chunk's centre
-  T2DVector ChunkCentre;                  // this chunk's centre
-  double ChunkNearest = 0;                // and its d_N
+  double Guess = -1;                      // d_N of the last point, and a quarter
+  T2DVector Low{1, 1}, High{0, 0};        // the box the candidates were found for
   const T2DVector* RunBegin = nullptr;    // the run's first point, which the two below go with
   const char* Wanted = nullptr;           // where the derivative is wanted
   TMorphLines::TJacobian* Jacobians = nullptr;
@@ -364,21 +364,6 @@ void TMorphLines::MorphChunk(std::span<T2DVector> points) const {
 
 namespace {
 
-struct TBox {
-  T2DVector Centre;
-  double Half = 0;  // half diagonal
-};
-
-TBox BoxOf(std::span<const T2DVector> points) {
-  T2DVector min = points[0], max = points[0];
-  for (const T2DVector& p : points) {
-    min = {std::min(min.X, p.X), std::min(min.Y, p.Y)};
-    max = {std::max(max.X, p.X), std::max(max.Y, p.Y)};
-  }
-  const T2DVector centre = (min + max) * 0.5;
-  return {centre, Length(max - centre)};
-}
-
 // A working array at least this long. Working arrays only grow: shrunk and
 // grown again, a vector zeroes what is about to be written over.
 template <typename T>
@@ -400,7 +385,7 @@ T2DVector DistanceGradient(const TPlaceArrays& lines, std::size_t k, T2DVector x
   return T2DVector{-direction.Y, direction.X} * (lines.InvLength[k] * (v < 0 ? -1 : 1));
 }
 
-void CopyPlace(const TPlaceArrays& from, std::size_t i, TPlaceArrays& to, std::size_t k) {
+void CopyPlace(const TArrays& from, std::size_t i, TPlaceArrays& to, std::size_t k) {
   to.Px[k] = from.Px[i];
   to.Py[k] = from.Py[i];
   to.Dx[k] = from.Dx[i];
@@ -410,113 +395,64 @@ void CopyPlace(const TPlaceArrays& from, std::size_t i, TPlaceArrays& to, std::s
 
 }  // namespace
 
-// Why the look-ups find every line that weighs. For a point X, d_N(X) is
-// at most d_N(c) + |X - c| for any c, and the lines that weigh on X lie
-// within 2 d_N(X) + pad of it. A group of points (centre g, half diagonal
-// h) thus needs the lines within 2 (d_N(g) + h) + pad + h of g; a chunk of
-// groups (centre c, D >= d_N(c), H the largest |g - c| + h of its groups)
-// needs those within 2 D + 3 H + pad of c, which hold the N nearest of
-// every g as well.
+// The local field, a point at a time. The point X looks up the lines
+// within 2 D + pad of it, for a D >= d_N(X): those hold its N nearest, and
+// every line that weighs on it. D is guessed from the last point (points
+// come in order on paper) or found in the index; a guess too small is
+// looked up again with the N-th nearest of what it found.
 template <TPower Power>
 void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) const {
   const std::size_t n = static_cast<std::size_t>(factors_.N);
-  const TBox chunk = BoxOf(points);
-  double spread = 0;
-  for (std::size_t start = 0; start < points.size(); start += LocalGroup) {
-    const TBox group = BoxOf(points.subspan(start, std::min(LocalGroup, points.size() - start)));
-    spread = std::max(spread, Length(group.Centre - chunk.Centre) + group.Half);
-  }
-  // D: guessed from the last chunk (chunks follow each other on paper),
-  // or found in the index; a guess too small is looked up again.
-  double bound = s.Guess;
-  if (bound < 0) {
-    index_->Nearest(chunk.Centre, n, s.Candidates);
-    bound = 0;
-    for (std::uint32_t i : s.Candidates) {
-      double u, v, d2;
-      PlaceOnLine(chunk.Centre.X - pairs_.Px[i], chunk.Centre.Y - pairs_.Py[i], pairs_.Dx[i], pairs_.Dy[i],
-                  pairs_.InvLength[i], u, v, d2);
-      bound = std::max(bound, std::sqrt(d2));
-    }
-  }
-  std::size_t m = 0;
-  double nearest = 0;
-  for (;;) {
-    const double reach = 2 * bound + 3 * spread + LocalReachPad;
-    // A little more than the reach: the index compares in its own arithmetic.
-    const double r = reach * (1 + 1e-9) + 1e-9;
-    index_->Meeting(chunk.Centre - T2DVector{r, r}, chunk.Centre + T2DVector{r, r}, s.Candidates);
-    m = s.Candidates.size();
-    AtLeast(s.Lines, m);
-    for (std::size_t k = 0; k < m; ++k) {
-      const std::uint32_t i = s.Candidates[k];
-      s.Lines.Px[k] = pairs_.Px[i];
-      s.Lines.Py[k] = pairs_.Py[i];
-      s.Lines.Dx[k] = pairs_.Dx[i];
-      s.Lines.Dy[k] = pairs_.Dy[i];
-      s.Lines.InvLength[k] = pairs_.InvLength[i];
-    }
-    for (std::vector<double>* array : {&s.U, &s.V, &s.Distances}) AtLeast(*array, m);
-    AtLeast(s.Smallest, n);
-    PlaceOnLines(s.Lines, m, chunk.Centre.X, chunk.Centre.Y, s.U.data(), s.V.data(), s.Distances.data());
-    if (m >= n) {
-      nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data());
-      if (nearest <= bound) break;
-      bound = nearest;  // the N-th of those found: no nearer than the true one
-    } else {
-      bound = 2 * bound + spread + LocalReachPad;
-    }
-  }
-  s.Guess = nearest * 1.25;
-  s.ChunkCentre = chunk.Centre;
-  s.ChunkNearest = nearest;
-  for (std::size_t start = 0; start < points.size(); start += LocalGroup)
-    MorphLocalGroup<Power>(points.subspan(start, std::min(LocalGroup, points.size() - start)), m, s);
-}
-
-// A group of points of the chunk: its own lines, then each point.
-template <TPower Power>
-void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TScratch& s) const {
-  const std::size_t n = static_cast<std::size_t>(factors_.N);
-  const TBox group = BoxOf(points);
-  PlaceOnLines(s.Lines, m, group.Centre.X, group.Centre.Y, s.U.data(), s.V.data(), s.Distances.data());
-  // Distances move no more than the point does: the chunk centre's N
-  // nearest lines are within its d_N and the way here of the group's centre.
-  const double chunkLimit = Hair(s.ChunkNearest + Length(group.Centre - s.ChunkCentre));
-  const double nearest = NthSmallest(s.Distances.data(), m, n, s.Smallest.data(), chunkLimit);
-  const double reach = 2 * (nearest + group.Half) + LocalReachPad + group.Half;
-  AtLeast(s.Group, m);
-  std::size_t g = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    s.Group[g] = static_cast<std::uint32_t>(k);
-    g += s.Distances[k] <= reach;
-  }
-  // A point of the group is within Half of the centre, and so is each of its
-  // distances from the centre's: its N nearest lines are among those within
-  // nearest + 2 Half of the centre (a hair more for the rounding).
-  const double contending = Hair(nearest + 2 * group.Half), pointLimit = Hair(nearest + group.Half);
-  AtLeast(s.GroupLines, g);
-  s.Contenders.clear();
-  for (std::size_t k = 0; k < g; ++k) {
-    if (s.Distances[s.Group[k]] <= contending) s.Contenders.push_back(static_cast<std::uint32_t>(k));
-    CopyPlace(s.Lines, s.Group[k], s.GroupLines, k);
-    s.Group[k] = s.Candidates[s.Group[k]];
-  }
-  const std::size_t contenders = s.Contenders.size();
-  AtLeast(s.ContenderD, contenders);
-  AtLeast(s.D, std::max(g, m));
+  AtLeast(s.Smallest, n);
   for (T2DVector& point : points) {
     const T2DVector x = point;
-    PlaceOnLines(s.GroupLines, g, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
-    for (std::size_t c = 0; c < contenders; ++c) s.ContenderD[c] = s.D[s.Contenders[c]];
-    const double nth = NthSmallest(s.ContenderD.data(), contenders, n, s.Smallest.data(), pointLimit);
+    double bound = s.Guess;
+    if (bound < 0) {
+      index_->Nearest(x, n, s.Candidates);
+      bound = 0;
+      for (std::uint32_t i : s.Candidates) {
+        double u, v, d2;
+        PlaceOnLine(x.X - pairs_.Px[i], x.Y - pairs_.Py[i], pairs_.Dx[i], pairs_.Dy[i], pairs_.InvLength[i], u, v, d2);
+        bound = std::max(bound, std::sqrt(d2));
+      }
+    }
+    double nth = 0;
+    for (;;) {
+      // A little more than the reach: the index compares in its own arithmetic.
+      const double r = (2 * bound + LocalReachPad) * (1 + 1e-9) + 1e-9;
+      const T2DVector low = x - T2DVector{r, r}, high = x + T2DVector{r, r};
+      if (!(low.X >= s.Low.X && low.Y >= s.Low.Y && high.X <= s.High.X && high.Y <= s.High.Y)) {
+        const double wide = r * (1 + QueryMargin);
+        s.Low = x - T2DVector{wide, wide};
+        s.High = x + T2DVector{wide, wide};
+        index_->Meeting(s.Low, s.High, s.Candidates);
+        const std::size_t m = s.Candidates.size();
+        AtLeast(s.Lines, m);
+        for (std::size_t k = 0; k < m; ++k) CopyPlace(pairs_, s.Candidates[k], s.Lines, k);
+        for (std::vector<double>* array : {&s.U, &s.V, &s.D}) AtLeast(*array, m);
+      }
+      const std::size_t m = s.Candidates.size();
+      PlaceOnLines(s.Lines, m, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
+      if (m >= n) {
+        nth = NthSmallest(s.D.data(), m, n, s.Smallest.data());
+        if (nth <= bound) break;
+        bound = nth;  // the N-th of those found: no nearer than the true one
+      } else {
+        bound = 2 * bound + LocalReachPad;
+      }
+    }
+    s.Guess = nth * 1.25;
+    const std::size_t m = s.Candidates.size();
     const double reach = 2 * nth + LocalReachPad, invReach = 1 / reach;
+    AtLeast(s.Weighing, m);
     TSums sums;
-    for (std::size_t k = 0; k < g; ++k) {
+    std::size_t weighing = 0;
+    for (std::size_t k = 0; k < m; ++k) {
       if (!(s.D[k] < reach)) continue;
+      s.Weighing[weighing++] = static_cast<std::uint32_t>(k);
       const double fade = 1 - s.D[k] * invReach;
-      const double w = Weight<Power>(pairs_.LengthP[s.Group[k]], s.D[k], factors_.A, factors_.B) * (fade * fade);
-      AddMapping(pairs_, s.Group[k], x.X, x.Y, s.U[k], s.V[k], w, sums.X, sums.Y);
+      const double w = Weight<Power>(pairs_.LengthP[s.Candidates[k]], s.D[k], factors_.A, factors_.B) * (fade * fade);
+      AddMapping(pairs_, s.Candidates[k], x.X, x.Y, s.U[k], s.V[k], w, sums.X, sums.Y);
       sums.W += w;
     }
     const T2DVector result{x.X + sums.X / sums.W, x.Y + sums.Y / sums.W};
@@ -524,10 +460,10 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
     const bool derivative = s.Wanted && s.Wanted[at];
     if (Sound(sums, result)) {
       point = result;
-      if (derivative) s.Jacobians[at] = LocalJacobian<Power>(x, result, g, nth, s);
+      if (derivative) s.Jacobians[at] = LocalJacobian<Power>(x, result, weighing, nth, s);
     } else {
-      const auto closest = std::min_element(s.D.begin(), s.D.begin() + static_cast<std::ptrdiff_t>(g)) - s.D.begin();
-      const std::size_t pair = s.Group[static_cast<std::size_t>(closest)];
+      const auto closest = std::min_element(s.D.begin(), s.D.begin() + static_cast<std::ptrdiff_t>(m)) - s.D.begin();
+      const std::size_t pair = s.Candidates[static_cast<std::size_t>(closest)];
       point = PairMapping(pairs_, pair, x);
       if (derivative) s.Jacobians[at] = PairJacobian(pairs_, pair);
     }
@@ -535,41 +471,43 @@ void TMorphLines::MorphLocalGroup(std::span<T2DVector> points, std::size_t m, TS
 }
 
 // The derivative of the local field at x (morphed to result), from the
-// distances and places that morphing it left in the scratch arrays: the
-// weighted mappings' own derivatives, and the change of the weights, whose
-// distances and reach (2 d_N + pad) move with x.
+// distances and places that morphing it left in the scratch arrays (the
+// first weighing of them weigh): the weighted mappings' own derivatives,
+// and the change of the weights, whose distances and reach (2 d_N + pad)
+// move with x.
 template <TMorphLines::TPower Power>
-TMorphLines::TJacobian TMorphLines::LocalJacobian(T2DVector x, T2DVector result, std::size_t g, double nth,
+TMorphLines::TJacobian TMorphLines::LocalJacobian(T2DVector x, T2DVector result, std::size_t weighing, double nth,
                                                   TScratch& s) const {
   const double reach = 2 * nth + LocalReachPad;
+  // The N-th nearest line is within the reach, and so among those that weigh.
   T2DVector reachGradient;
-  for (std::size_t k = 0; k < g; ++k)
-    if (s.D[k] == nth) {
-      reachGradient = DistanceGradient(s.GroupLines, k, x, s.U[k], s.V[k], s.D[k]) * 2;
+  for (std::size_t w = 0; w < weighing; ++w)
+    if (const std::size_t k = s.Weighing[w]; s.D[k] == nth) {
+      reachGradient = DistanceGradient(s.Lines, k, x, s.U[k], s.V[k], s.D[k]) * 2;
       break;
     }
   TJacobian sum{};
   double weights = 0;
-  for (std::size_t k = 0; k < g; ++k) {
+  for (std::size_t w = 0; w < weighing; ++w) {
+    const std::size_t k = s.Weighing[w];
     const double d = s.D[k];
-    if (!(d < reach)) continue;
-    const std::size_t pair = s.Group[k];
+    const std::size_t pair = s.Candidates[k];
     const double fade = 1 - d / reach;
     const double plain = Weight<Power>(pairs_.LengthP[pair], d, factors_.A, factors_.B);
-    const double w = plain * fade * fade;
+    const double weight = plain * fade * fade;
     const double byDistance = -factors_.B * plain / (factors_.A + d) * fade * fade - plain * 2 * fade / reach;
     const double byReach = plain * 2 * fade * d / (reach * reach);
-    const T2DVector wGradient = DistanceGradient(s.GroupLines, k, x, s.U[k], s.V[k], d) * byDistance + reachGradient * byReach;
+    const T2DVector wGradient = DistanceGradient(s.Lines, k, x, s.U[k], s.V[k], d) * byDistance + reachGradient * byReach;
     const TJacobian mapping = PairJacobian(pairs_, pair);
     // Where the pair maps x, less where the field does.
     const double vn = s.V[k] * pairs_.InvSourceLength[pair];
     const double mx = pairs_.Sx[pair] + s.U[k] * pairs_.Sdx[pair] - vn * pairs_.Sdy[pair] - result.X;
     const double my = pairs_.Sy[pair] + s.U[k] * pairs_.Sdy[pair] + vn * pairs_.Sdx[pair] - result.Y;
-    sum[0] += w * mapping[0] + mx * wGradient.X;
-    sum[1] += w * mapping[1] + mx * wGradient.Y;
-    sum[2] += w * mapping[2] + my * wGradient.X;
-    sum[3] += w * mapping[3] + my * wGradient.Y;
-    weights += w;
+    sum[0] += weight * mapping[0] + mx * wGradient.X;
+    sum[1] += weight * mapping[1] + mx * wGradient.Y;
+    sum[2] += weight * mapping[2] + my * wGradient.X;
+    sum[3] += weight * mapping[3] + my * wGradient.Y;
+    weights += weight;
   }
   for (double& entry : sum) entry /= weights;
   return sum;

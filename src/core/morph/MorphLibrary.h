@@ -85,13 +85,11 @@ private:
   void MorphChunk(std::span<T2DVector> points) const;
   template <TPower Power>
   void MorphLocalChunk(std::span<T2DVector> points, TScratch& scratch) const;
-  template <TPower Power>
-  void MorphLocalGroup(std::span<T2DVector> points, std::size_t lines, TScratch& scratch) const;
   void MorphRun(std::span<T2DVector> points, const char* wanted = nullptr, TJacobian* jacobians = nullptr) const;
   void MorphLocalPoints(std::span<T2DVector> points, std::span<const char> wanted, std::span<TJacobian> jacobians,
                         const TTick& tick) const;
   template <TPower Power>
-  TJacobian LocalJacobian(T2DVector x, T2DVector result, std::size_t g, double nth, TScratch& scratch) const;
+  TJacobian LocalJacobian(T2DVector x, T2DVector result, std::size_t weighing, double nth, TScratch& scratch) const;
 
   std::size_t count_ = 0;
   TMorphFactors factors_;
