@@ -102,6 +102,13 @@ TEST_P(MorphField, IsTheSameOnAllCoresAsOneByOne) {
   std::vector<T2DVector> together = points;
   lines.MorphPoints(together);
   for (std::size_t i = 0; i < points.size(); i += 97) EXPECT_EQ(together[i], lines.Morph(points[i]));
+  // One after another, near and far, as a caller comes to them: what the
+  // last point found does not change the next one's result.
+  TMorphLines::TOneByOne oneByOne(lines);
+  for (std::size_t i = 0; i < points.size(); i += 13) {
+    EXPECT_EQ(together[i], oneByOne.Morph(points[i]));
+    EXPECT_EQ(lines.Morph(points[i] + T2DVector{0.5, 0.25}), oneByOne.Morph(points[i] + T2DVector{0.5, 0.25}));
+  }
 }
 
 // The derivative that finds folds and stretches: against central differences

@@ -82,7 +82,7 @@ public:
   // linearGradient, polygon, rect, circle, ellipse, image).
   void MorphAllLayerElements(std::string_view layerId);
   // The morph of one point of the document.
-  T2DVector MorphSVGPoint(T2DVector point) const { return lines_.Morph(point); }
+  T2DVector MorphSVGPoint(T2DVector point) const { return oneByOne_.Morph(point); }
   // The definitions an element of a symbol or note layer draws with, moved
   // by the offset (document units) that moved the element's coordinates.
   void MoveResourcesOf(TXMLNode element, T2DVector offset);
@@ -132,6 +132,7 @@ private:
   };
   TXMLDocument& target_;
   const TMorphLines& lines_;
+  mutable TMorphLines::TOneByOne oneByOne_{lines_};  // for single points, each near the last as a rule
   TProgressDisplay& progress_;
   TMergeReport& report_;
   std::vector<TJob> jobs_;

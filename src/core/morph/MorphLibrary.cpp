@@ -514,26 +514,37 @@ TMorphLines::TJacobian TMorphLines::LocalJacobian(T2DVector x, T2DVector result,
 }
 
 void TMorphLines::MorphRun(std::span<T2DVector> points, const char* wanted, TJacobian* jacobians) const {
-  std::unique_ptr<TScratch> scratch;
-  if (index_) {
-    scratch = std::make_unique<TScratch>();
-    scratch->RunBegin = points.data();
-    scratch->Wanted = wanted;
-    scratch->Jacobians = jacobians;
-  }
+  TScratch scratch;
+  scratch.RunBegin = points.data();
+  scratch.Wanted = wanted;
+  scratch.Jacobians = jacobians;
+  MorphRun(points, scratch);
+}
+
+void TMorphLines::MorphRun(std::span<T2DVector> points, TScratch& scratch) const {
   for (std::size_t start = 0; start < points.size(); start += PointChunk) {
     std::span<T2DVector> chunk = points.subspan(start, std::min(PointChunk, points.size() - start));
     switch (power_) {
-      case TPower::Zero: index_ ? MorphLocalChunk<TPower::Zero>(chunk, *scratch) : MorphChunk<TPower::Zero>(chunk); break;
-      case TPower::One: index_ ? MorphLocalChunk<TPower::One>(chunk, *scratch) : MorphChunk<TPower::One>(chunk); break;
-      case TPower::Two: index_ ? MorphLocalChunk<TPower::Two>(chunk, *scratch) : MorphChunk<TPower::Two>(chunk); break;
-      case TPower::Any: index_ ? MorphLocalChunk<TPower::Any>(chunk, *scratch) : MorphChunk<TPower::Any>(chunk); break;
+      case TPower::Zero: index_ ? MorphLocalChunk<TPower::Zero>(chunk, scratch) : MorphChunk<TPower::Zero>(chunk); break;
+      case TPower::One: index_ ? MorphLocalChunk<TPower::One>(chunk, scratch) : MorphChunk<TPower::One>(chunk); break;
+      case TPower::Two: index_ ? MorphLocalChunk<TPower::Two>(chunk, scratch) : MorphChunk<TPower::Two>(chunk); break;
+      case TPower::Any: index_ ? MorphLocalChunk<TPower::Any>(chunk, scratch) : MorphChunk<TPower::Any>(chunk); break;
     }
   }
 }
 
 T2DVector TMorphLines::Morph(T2DVector x) const {
   MorphRun({&x, 1});
+  return x;
+}
+
+TMorphLines::TOneByOne::TOneByOne(const TMorphLines& lines) : lines_(lines), scratch_(std::make_unique<TScratch>()) {}
+
+TMorphLines::TOneByOne::~TOneByOne() = default;
+
+T2DVector TMorphLines::TOneByOne::Morph(T2DVector x) {
+  scratch_->RunBegin = &x;
+  lines_.MorphRun({&x, 1}, *scratch_);
   return x;
 }
 

@@ -77,6 +77,19 @@ public:
   };
   enum class TPower { Zero, One, Two, Any };  // B, for the common exponents
   struct TScratch;  // a thread's working arrays for the local field
+  // Points one at a time as a caller comes to them, on one thread: each
+  // starts from the lines the last one found, so that points near each
+  // other on paper go quicker than by Morph. The same results.
+  class TOneByOne {
+  public:
+    explicit TOneByOne(const TMorphLines& lines);
+    ~TOneByOne();
+    T2DVector Morph(T2DVector x);
+
+  private:
+    const TMorphLines& lines_;
+    std::unique_ptr<TScratch> scratch_;
+  };
 
 private:
   T2DVector NearestLineMapping(T2DVector x) const;
@@ -86,6 +99,7 @@ private:
   template <TPower Power>
   void MorphLocalChunk(std::span<T2DVector> points, TScratch& scratch) const;
   void MorphRun(std::span<T2DVector> points, const char* wanted = nullptr, TJacobian* jacobians = nullptr) const;
+  void MorphRun(std::span<T2DVector> points, TScratch& scratch) const;
   void MorphLocalPoints(std::span<T2DVector> points, std::span<const char> wanted, std::span<TJacobian> jacobians,
                         const TTick& tick) const;
   template <TPower Power>
