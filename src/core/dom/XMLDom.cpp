@@ -109,12 +109,15 @@ xmlAttrPtr FindAttribute(xmlNodePtr node, std::string_view name) {
 
 // An attribute's value with its entity references replaced by their text.
 std::string AttributeValue(xmlAttrPtr attr) {
+  const xmlNodePtr only = attr->children;
+  if (only && !only->next && only->type == XML_TEXT_NODE) return Text(only->content);  // most are one text
   std::string value;
   for (xmlNodePtr child = attr->children; child; child = child->next) {
     if (child->type == XML_TEXT_NODE) {
-      value += Text(child->content);
+      if (child->content) value += reinterpret_cast<const char*>(child->content);
     } else if (child->type == XML_ENTITY_REF_NODE) {
-      if (xmlEntityPtr entity = xmlGetDocEntity(attr->doc, child->name)) value += Text(entity->content);
+      xmlEntityPtr entity = xmlGetDocEntity(attr->doc, child->name);
+      if (entity && entity->content) value += reinterpret_cast<const char*>(entity->content);
     }
   }
   return value;
