@@ -421,7 +421,10 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
       // A little more than the reach: the index compares in its own arithmetic.
       const double r = (2 * bound + LocalReachPad) * (1 + 1e-9) + 1e-9;
       const T2DVector low = x - T2DVector{r, r}, high = x + T2DVector{r, r};
-      if (!(low.X >= s.Low.X && low.Y >= s.Low.Y && high.X <= s.High.X && high.Y <= s.High.Y)) {
+      // The lines found last, unless this point needs more, or far fewer
+      // (after a point far from the survey).
+      const bool inside = low.X >= s.Low.X && low.Y >= s.Low.Y && high.X <= s.High.X && high.Y <= s.High.Y;
+      if (!inside || s.High.X - s.Low.X > 4 * r * (1 + QueryMargin)) {
         const double wide = r * (1 + QueryMargin);
         s.Low = x - T2DVector{wide, wide};
         s.High = x + T2DVector{wide, wide};
