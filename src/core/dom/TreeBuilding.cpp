@@ -411,7 +411,7 @@ private:
     writing_.pop_back();
     if (layer.Text.empty()) return;
     if (layer.Layer->children) Fail("a layer written out with children left");
-    std::string content = "\n" + layer.Text;
+    std::string& content = layer.Text.insert(0, 1, '\n');  // in place: the text of a large layer is megabytes
     AppendIndent(content, layer.Level);
     xmlNodePtr text = xmlNewDocTextLen(doc_, Bytes(content), Length(content));
     if (!text) throw std::bad_alloc();
