@@ -429,10 +429,10 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
         s.Low = x - T2DVector{wide, wide};
         s.High = x + T2DVector{wide, wide};
         index_->Meeting(s.Low, s.High, s.Candidates);
-        const std::size_t m = s.Candidates.size();
-        AtLeast(s.Lines, m);
-        for (std::size_t k = 0; k < m; ++k) CopyPlace(pairs_, s.Candidates[k], s.Lines, k);
-        for (std::vector<double>* array : {&s.U, &s.V, &s.D}) AtLeast(*array, m);
+        const std::size_t found = s.Candidates.size();
+        AtLeast(s.Lines, found);
+        for (std::size_t k = 0; k < found; ++k) CopyPlace(pairs_, s.Candidates[k], s.Lines, k);
+        for (std::vector<double>* array : {&s.U, &s.V, &s.D}) AtLeast(*array, found);
       }
       const std::size_t m = s.Candidates.size();
       PlaceOnLines(s.Lines, m, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
