@@ -123,11 +123,11 @@ public:
     if (colon != std::string_view::npos && !element->ns) xmlNodeSetName(element, X(Terminated(name, names_)));
     for (const TAttribute& attribute : attributes) {
       if (attribute.Name == "xmlns" || attribute.Name.starts_with("xmlns:")) continue;
-      const std::size_t colon = attribute.Name.find(':');
-      xmlNsPtr ns = colon == std::string_view::npos ? nullptr : xmlSearchNs(doc_, element, PrefixOf(attribute.Name));
+      const xmlChar* prefix = PrefixOf(attribute.Name);
+      xmlNsPtr ns = prefix ? xmlSearchNs(doc_, element, prefix) : nullptr;
       // A prefix nobody declared stays part of the name, as the parse keeps it.
-      const std::string_view local = ns ? attribute.Name.substr(colon + 1) : attribute.Name;
-      xmlAttrPtr made = xmlNewNsProp(element, ns, X(Terminated(local, names_)), nullptr);
+      const std::string_view named = ns ? attribute.Name.substr(attribute.Name.find(':') + 1) : attribute.Name;
+      xmlAttrPtr made = xmlNewNsProp(element, ns, X(Terminated(named, names_)), nullptr);
       if (!made) throw std::bad_alloc();
       SetValue(made, attribute.Value);
     }

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <vector>
 
-struct TPool;  // one thread's blocks
-
 namespace {
+
+struct TPool;  // one thread's blocks
 
 constexpr unsigned RegionShift = 26;  // 64 MiB regions, aligned to their size
 constexpr std::size_t RegionSize = std::size_t{1} << RegionShift;
@@ -78,8 +78,6 @@ char* NewRegion() {
   RegionMap.Add(begin);
   return begin;
 }
-
-}  // namespace
 
 // One thread's blocks. Only its thread takes from it; any thread gives back.
 struct alignas(64) TPool {
@@ -159,8 +157,6 @@ private:
     Populated = until;
   }
 };
-
-namespace {
 
 // Pools of threads that ended, for the threads that start later: their
 // blocks may still be in use.
