@@ -159,9 +159,10 @@ TEST(MergeDocuments, FreesTheReplacedSurveyOnlyWhenNothingNamesIt) {
   }
 }
 
-// A drawing read for a merge leaves out what the release frees: the tree is
-// the one a whole read and the release leave. Where the read left out what
-// is to be kept, or cannot tell, the drawing is read again whole.
+// A drawing read for a merge leaves out what the release frees, and the
+// layers inside, noted: the tree is the one a whole read and the release
+// leave, without those. Where the read left out what is to be kept, or
+// cannot tell, the drawing is read again whole.
 TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
   const std::string head =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -174,8 +175,15 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
   const struct {
     std::string Drawing;
     TRelease Read;
+    std::vector<std::string> Noted = {};
   } cases[] = {
-      {head + markers + "<g id=\"w2d_Walls_shp\"><path id=\"wall\" d=\"M0,0L1,1\"/></g>", TRelease::Freed},
+      {head + markers + "<g id=\"w2d_Walls_shp\"><path id=\"wall\" d=\"M0,0L1,1\"/></g>", TRelease::Freed, {"mine"}},
+      // A reference in a layer's id: kept, for the tree to read the id.
+      {head + "<g id=\"w2d_Labels\"><g id=\"a&amp;b\" inkscape:groupmode=\"layer\"><text>A</text></g></g>",
+       TRelease::Kept},
+      // A layer in a layer inside.
+      {head + "<g id=\"w2d_Labels\"><g id=\"A\" inkscape:groupmode=\"layer\"><g id=\"B\" inkscape:groupmode=\"layer\"/></g></g>",
+       TRelease::ReadAgain},
       {head + markers + "<g id=\"w2d_Walls_shp\"><use id=\"copy\" xlink:href=\"#m1\"/></g>", TRelease::ReadAgain},
       {head + markers + "<path id=\"link\" inkscape:connection-start=\"#t1\" d=\"M0,0L1,1\"/>", TRelease::ReadAgain},
       // Named inside a layer kept there: the release keeps all, also what was left out.
@@ -187,7 +195,7 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
        TRelease::ReadAgain},
       {head + "<g id=\"w2d_Ref\"><text id=\"ref\">r</text></g>", TRelease::Kept},
   };
-  for (const auto& [text, read] : cases) {
+  for (const auto& [text, read, noted] : cases) {
     const std::string drawing = text + "</svg>";
     TXMLDocument whole = Parse(drawing);
     const TRelease released = ReleaseReplacedSurvey(whole);
@@ -198,6 +206,10 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
     EXPECT_EQ(ReleaseReplacedSurvey(partial, &leaveOut), read) << text;
     if (read != TRelease::ReadAgain) {
       EXPECT_EQ(released, read) << text;
+      std::vector<std::string> notedIds;
+      for (const std::vector<std::string>& ids : leaveOut.NotedIds) notedIds.insert(notedIds.end(), ids.begin(), ids.end());
+      EXPECT_EQ(notedIds, noted) << text;
+      for (const std::string& id : noted) XMLFindNode(whole, "g", "id", id).Remove();
       EXPECT_EQ(partial.Serialize(), whole.Serialize()) << text;
     }
   }
@@ -345,6 +357,10 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
     return text;
   };
   const std::string moved = changed("<g id=\"w2d_Vectors\"", "<g transform=\"translate(3,4)\" id=\"w2d_Vectors\"");
+  // A layer of the surveyor's own among the labels' layers, which the read
+  // leaves out with them: the merge reads the drawing again whole.
+  const std::string labelsLayer = "<g id=\"w2d_Labels\" inkscape:groupmode=\"layer\" i:layer=\"yes\">";
+  const std::string ownLayer = changed(labelsLayer, labelsLayer + "<g id=\"mine\" inkscape:groupmode=\"layer\"><path id=\"sketch\" d=\"M0,0L2,2\"/></g>");
   TXMLDocument parsed;
   parsed.Parse(drawing, "nested.svg");
   xmlNodePtr labels = XMLFindNode(parsed, "g", "id", "w2d_Labels").Raw();
@@ -363,7 +379,7 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
   const std::string otherPrefix =
       std::regex_replace(changed("xmlns:inkscape=", "xmlns:ink="), std::regex("inkscape:groupmode"), "ink:groupmode");
   for (const auto& [name, text] : {std::pair{"plain", drawing}, std::pair{"cloned", cloned}, std::pair{"moved", moved},
-                                   std::pair{"nested", nested}, std::pair{"unindented", unindented},
+                                   std::pair{"nested", nested}, std::pair{"own layer", ownLayer}, std::pair{"unindented", unindented},
                                    std::pair{"without inkscape", withoutInkscape}, std::pair{"svg prefix first", svgPrefixFirst},
                                    std::pair{"other prefix", otherPrefix}, std::pair{"without entities", withoutEntities},
                                    std::pair{"saved by Inkscape", ReadBytes(std::string(QUILLMAP_TEST_DATA_DIR) +
@@ -379,6 +395,7 @@ TEST(WholeMerge, ReadForTheMergeAloneGivesTheSameDrawing) {
       merged[read == TTargetRead::ForMerge] = ReadBytes(output);
     }
     EXPECT_EQ(merged[1], merged[0]) << name;
+    EXPECT_EQ(merged[1].find("id=\"sketch\"") != std::string::npos, std::string(name) == "own layer") << name;
     TMergeRun read;
     ASSERT_TRUE(read.app.LoadPlotFile(plot).Loaded);
     read.app.LoadMergeTarget(target, TTargetRead::ForMerge);

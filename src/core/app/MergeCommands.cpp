@@ -220,12 +220,22 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
       }
     }
     progress.DisplayStatus1("Loading Source", clLime);
-    // The new survey takes the memory of what it replaces; the drawing in
-    // memory is then no longer its file's, and the next comparison reads it again.
-    if (!Merge.SurveyReleased && ReleaseReplacedSurvey(Merge.TargetDoc) == TRelease::Freed) Merge.MergeMorph = true;
-    Merge.SurveyReleased = true;
-    // The drawing's graph is read meanwhile, on the other core.
-    WhileReadingDrawingGraph(Merge, [this] { LoadMergeSource(); });
+    const auto loadSurvey = [this] {
+      // The new survey takes the memory of what it replaces; the drawing in
+      // memory is then no longer its file's, and the next comparison reads it again.
+      if (!Merge.SurveyReleased && ReleaseReplacedSurvey(Merge.TargetDoc) == TRelease::Freed) Merge.MergeMorph = true;
+      Merge.SurveyReleased = true;
+      // The drawing's graph is read meanwhile, on the other core.
+      WhileReadingDrawingGraph(Merge, [this] { LoadMergeSource(); });
+    };
+    loadSurvey();
+    if (!LeftOutLayersReplaced(Merge)) {
+      // The read for the merge alone left out a layer of the surveyor's own
+      // among the survey's, which the merge keeps.
+      TUnwarnedUserInterface unwarned(ui_);
+      LoadMergeTarget(Merge.TargetFilename, unwarned);
+      loadSurvey();
+    }
     phase.reset();
     phase.emplace(progress, 30, 68);
     progress.DisplayStatus1("Do Morph", clLime);

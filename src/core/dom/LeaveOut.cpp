@@ -35,6 +35,7 @@ TLeavingOut::TLeavingOut(TLeaveOut& out, xmlParserCtxtPtr parser) : out_(out), p
   out_.Unsure = false;
   out_.Nodes = 0;
   out_.IdHashes.clear();
+  out_.NotedIds.assign(out_.LayerIds.size(), {});
   met_.assign(out_.LayerIds.size(), 0);
 }
 
@@ -58,14 +59,18 @@ std::span<const TLeaveOut::TAttribute> TLeavingOut::ReadAttributes(const xmlChar
   return attributes_;
 }
 
-void TLeavingOut::LeaveOutElement(const xmlChar** attributes, int attributeCount) {
+void TLeavingOut::LeaveOutElement(const xmlChar** attributes, int attributeCount, bool noted) {
   ++out_.Nodes;
-  if (const xmlChar** id = FindId(attributes, attributeCount)) {
-    const std::string_view value = AttributeValue(id, 0);
-    // A reference inside an id would be expanded in the tree: unreadable here.
-    if (value.find('&') != std::string_view::npos) out_.Unsure = true;
-    out_.IdHashes.push_back(IdHash(value));
+  const xmlChar** id = FindId(attributes, attributeCount);
+  if (!id) {
+    if (noted) out_.Unsure = true;  // nothing to confirm it by
+    return;
   }
+  const std::string_view value = AttributeValue(id, 0);
+  // A reference inside an id would be expanded in the tree: unreadable here.
+  if (value.find('&') != std::string_view::npos) out_.Unsure = true;
+  out_.IdHashes.push_back(IdHash(value));
+  if (noted) out_.NotedIds[static_cast<std::size_t>(layer_)].emplace_back(value);
 }
 
 void TLeavingOut::Start(xmlParserCtxtPtr parser, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
@@ -87,7 +92,7 @@ void TLeavingOut::Start(xmlParserCtxtPtr parser, const xmlChar* name, const xmlC
       return startBuilding();
     }
     if (verdict == TLeaveOut::TVerdict::Unsure) out_.Unsure = true;
-    LeaveOutElement(attributes, attributeCount);
+    LeaveOutElement(attributes, attributeCount, verdict == TLeaveOut::TVerdict::LeaveNoted);
     return;
   }
   startBuilding();
@@ -98,6 +103,7 @@ void TLeavingOut::Start(xmlParserCtxtPtr parser, const xmlChar* name, const xmlC
   }
   out_.Layers[static_cast<std::size_t>(layer)] = TXMLNode(parser->node);
   layerDepth_ = depth_;
+  layer_ = layer;
 }
 
 bool TLeavingOut::EndBuilt(xmlParserCtxtPtr parser) {

@@ -29,13 +29,14 @@ private:
   // The index of a listed layer this start tag opens first, or -1.
   int OpensLayer(const xmlChar* name, const xmlChar** attributes, int attributeCount);
   std::span<const TLeaveOut::TAttribute> ReadAttributes(const xmlChar** attributes, int attributeCount);
-  void LeaveOutElement(const xmlChar** attributes, int attributeCount);
+  void LeaveOutElement(const xmlChar** attributes, int attributeCount, bool noted);
 
   TLeaveOut& out_;
   xmlParserCtxtPtr parser_;
   std::vector<char> met_;  // each listed id: its layer met
   int depth_ = 0;          // of the innermost open element
   int layerDepth_ = 0;     // of the layer whose content is left out, 0 outside one
+  int layer_ = 0;          // which listed layer that is
   int keptDepth_ = 0;      // of the child of it kept whole, 0 outside one
   std::vector<TLeaveOut::TAttribute> attributes_;
 };

@@ -155,13 +155,15 @@ public:
 // right after: the content of the first "g" element with each of these ids
 // (met outside what is left out). Judge sees each element left out: how
 // deep below its layer it starts (1 for a child) and its attributes as
-// written, references unexpanded. It may keep a child whole, or find the
-// leaving out unsure: the reader then parses the document again whole.
+// written, references unexpanded. It may keep a child whole, leave an
+// element out with its id noted (for the reader to confirm later that it
+// was to go), or find the leaving out unsure: the reader then parses the
+// document again whole.
 struct TLeaveOut {
   struct TAttribute {
     std::string_view Prefix, Name, Value;
   };
-  enum class TVerdict { Leave, Keep, Unsure };
+  enum class TVerdict { Leave, Keep, Unsure, LeaveNoted };
   std::vector<std::string_view> LayerIds;
   std::function<TVerdict(std::string_view localName, int depth, std::span<const TAttribute> attributes)> Judge;
 
@@ -175,6 +177,8 @@ struct TLeaveOut {
   // err towards yes, never towards no).
   bool MayHaveHeld(std::string_view id) const;
   std::vector<std::uint64_t> IdHashes;  // sorted
+  // The ids of the elements left out with LeaveNoted, by layer (as LayerIds).
+  std::vector<std::vector<std::string>> NotedIds;
 };
 
 class TXMLDocument {

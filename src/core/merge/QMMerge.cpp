@@ -29,13 +29,6 @@ struct TLoadingFlag {
   bool& flag_;
 };
 
-// A drawing read again whole: what its first read told is not told twice.
-class TWarnedUserInterface : public TForwardingUserInterface {
-public:
-  using TForwardingUserInterface::TForwardingUserInterface;
-  void Warning(std::string_view) override {}
-};
-
 // Whether elements go into the layer as they are: it has no transform.
 bool TakesElementsAsTheyAre(TXMLNode layer) {
   try {
@@ -85,13 +78,17 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   FixLayerNames(
       merge.TargetDoc, [&](int step, const std::string& text) { progress.AdvanceProgress(step, text); },
       info.AddInkscape, info.AddIllustrator, services.Log);
+  merge.LeftOutLayers.clear();
   if (leaveOut) {
     if (ReleaseReplacedSurvey(merge.TargetDoc, &*leaveOut) == TRelease::ReadAgain) {
-      TWarnedUserInterface warned(services.UI);
-      TMergeServices again{warned, services.Log, services.Validation, services.Factors};
+      // Read again whole: what the first read told is not told twice.
+      TUnwarnedUserInterface unwarned(services.UI);
+      TMergeServices again{unwarned, services.Log, services.Validation, services.Factors};
       return LoadMergeTarget(merge, fileName, info, generator, again, TTargetRead::Whole);
     }
     merge.SurveyReleased = true;
+    for (std::size_t i = 0; i < leaveOut->LayerIds.size(); ++i)
+      if (!leaveOut->NotedIds[i].empty()) merge.LeftOutLayers.emplace(leaveOut->LayerIds[i], std::move(leaveOut->NotedIds[i]));
   }
   progress.SetProgress(80);
   progress.DisplayStatus2("Count Vectors", clLime);
@@ -260,6 +257,12 @@ std::set<std::string> ExportedLayersIn(TXMLNode replacement, const TNotedInside*
   return exported;
 }
 
+// Whether a layer inside a layer the merge replaces goes with it: the
+// export wrote one of that id there, or the merge takes one of that id.
+bool ReplacedToo(const std::string& id, const std::set<std::string>& exported) {
+  return exported.count(id) || IsCopiedLayer(id);
+}
+
 // A layer of artwork that an editor put inside a layer the merge replaces
 // (a drag in the Layers panel does it) is kept, right after that layer,
 // instead of going with the survey it lay in. Layers the export writes
@@ -267,9 +270,7 @@ std::set<std::string> ExportedLayersIn(TXMLNode replacement, const TNotedInside*
 void KeepLayersOfArtwork(TXMLNode replaced, const std::set<std::string>& exported) {
   std::vector<TXMLNode> kept;
   for (TXMLNode node = NextNodeWithin(replaced, replaced); node;) {
-    const std::string id = IsLayer(node) ? node.Attribute("id") : std::string();
-    const bool replacedToo = exported.count(id) || IsCopiedLayer(id);
-    if (IsLayer(node) && !replacedToo) {
+    if (IsLayer(node) && !ReplacedToo(node.Attribute("id"), exported)) {
       kept.push_back(node);
       node = NextNodeWithin(node, replaced, false);
     } else {
@@ -373,6 +374,19 @@ void MergeSVGDocuments(TXMLDocument& source, TXMLDocument& target, const TSVGInf
               TLayerSource::Taken);
   CopySVGElement(source, target, "defs", progress);
   target.MergeDocType(source);
+}
+
+bool LeftOutLayersReplaced(const TMergeState& merge) {
+  if (merge.LeftOutLayers.empty()) return true;
+  std::vector<std::string_view> ids;
+  for (const auto& [id, inside] : merge.LeftOutLayers) ids.push_back(id);
+  const TLayerNodes replacements(merge.SourceDoc, ids);
+  for (const auto& [id, inside] : merge.LeftOutLayers) {
+    const std::set<std::string> exported = ExportedLayersIn(replacements.Find(id), &merge.LayersInsideWrittenOut);
+    if (!std::all_of(inside.begin(), inside.end(), [&](const std::string& layer) { return ReplacedToo(layer, exported); }))
+      return false;
+  }
+  return true;
 }
 
 bool IsCopiedLayer(std::string_view id) {

@@ -35,6 +35,9 @@ struct TMergeState {
   // inside those written out noted.
   bool WriteOutSurvey = false;
   TNotedInside LayersInsideWrittenOut;
+  // The layers inside those the merge replaces that the drawing's read for
+  // the merge alone left out, by the layer they were in.
+  TNotedInside LeftOutLayers;
   int TargetShotCount = 0;
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
   std::vector<std::string> BaseShotIds, MorphShotIds;  // each edge's element id
@@ -69,6 +72,10 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
 // never written as text; its graph (BaseGraph, BaseShotIds, BaseSplays) is
 // read from the shots as the export tells them.
 void LoadMergeSource(TMergeState& merge, const std::function<void(TXMLEvents&, const TShotWritten&)>& exportSurvey);
+// Whether each layer that the drawing's read for the merge alone left out
+// is one the merge replaces with the source's (asked after the source is
+// read); where one is not, the merge reads the drawing again whole.
+bool LeftOutLayersReplaced(const TMergeState& merge);
 // The shot elements (path, line) right inside the w2d_Vectors layer; the
 // count unchanged without such a layer.
 void CountVectors(const TXMLDocument& document, int& count);

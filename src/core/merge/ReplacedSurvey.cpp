@@ -12,8 +12,8 @@
 
 namespace {
 
-// The layers of the survey that grow with the cave, all replaced by a merge.
-constexpr std::string_view ReleasedLayers[] = {"w2d_Markers", "vdr_LRUDs", "vdr_passage", "w2d_Labels"};
+// The layers that grow with the cave (and the sheet), all replaced by a merge.
+constexpr std::string_view ReleasedLayers[] = {"w2d_Markers", "vdr_LRUDs", "vdr_passage", "w2d_Labels", "w2d_Grid"};
 
 // Every id the drawing names outside the layers: in links, "url(#id)", and
 // any value "#id" (an editor's connectors and effects name so).
@@ -97,11 +97,16 @@ TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds) 
     // As IsLayer tells, where no reference hides the value.
     if (groupMode.find('&') != std::string_view::npos || illustratorLayer.find('&') != std::string_view::npos)
       return TVerdict::Unsure;
-    if (depth == 1 && (groupMode == "layer" || illustratorLayer == "yes")) return TVerdict::Keep;
     // Layers are searched for by id, renamed ones ("w2d_Markers_1_") too.
     for (const TRepairLayer& layer : RepairLayers())
       if (id.starts_with(layer.Id)) return TVerdict::Unsure;
     if (std::find(searchedIds.begin(), searchedIds.end(), id) != searchedIds.end()) return TVerdict::Unsure;
+    // A layer inside (a station's label) goes when the merge puts the
+    // survey's own of that id in its place, as only the export tells: noted;
+    // kept where a reference hides the id. One deeper down, inside a layer
+    // the merge replaces, the merge would keep.
+    if (groupMode == "layer" || illustratorLayer == "yes")
+      return depth > 1 ? TVerdict::Unsure : id.find('&') == std::string_view::npos ? TVerdict::LeaveNoted : TVerdict::Keep;
     return TVerdict::Leave;
   };
   return leaveOut;

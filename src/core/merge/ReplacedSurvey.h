@@ -15,16 +15,19 @@ enum class TRelease {
   ReadAgain,  // the read left out what is to be kept: read the drawing again whole
 };
 
-// Frees the elements of the drawing's markers, passage walls, LRUDs and
-// labels layers. Kept: the shots (the drawing's graph is read from them),
+// Frees the elements of the drawing's markers, passage walls, LRUDs,
+// labels and grid layers. Kept: the shots (the drawing's graph is read from them),
 // the reference data, layers inside those layers, and all of it when
 // anything else in the drawing names an element in them (a clone of a
 // marker, a connector to it). With leftOut, the drawing was read leaving
 // out what ReplacedSurveyToLeaveOut() names: Freed when that was just what
-// is freed here, ReadAgain when it was more or the read was unsure.
+// is freed here (and the layers inside it noted), ReadAgain when it was
+// more or the read was unsure.
 TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut = nullptr);
 // What a read may leave out for the release: the content of those layers
-// but their layers. A group there with an id that later steps search the
-// drawing for (the export's layers, searchedIds) makes it unsure; the
-// list is held by reference.
+// but their layers, and the layers inside them too, noted by id: a merge
+// keeps those it does not replace, and reads the drawing again whole when
+// one was left out. A group there with an id that later steps search the
+// drawing for (the export's layers, searchedIds), or a layer deeper down,
+// makes it unsure; the list is held by reference.
 TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds);

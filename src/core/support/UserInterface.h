@@ -77,6 +77,13 @@ private:
   TUserInterface& to_;
 };
 
+// All but the warnings: for work done again, whose warnings were shown the first time.
+class TUnwarnedUserInterface : public TForwardingUserInterface {
+public:
+  using TForwardingUserInterface::TForwardingUserInterface;
+  void Warning(std::string_view) override {}
+};
+
 // Shows the busy state for the life of the guard, also when leaving by exception.
 class TBusyGuard {
 public:
