@@ -10,6 +10,20 @@ TEST(XMLLibrary, EscapesMarkupAndLineEnds) {
   EXPECT_EQ(AddEscapeChars("\r\n"), "&#13;&#10;");
   EXPECT_EQ(AddEscapeChars("A&B"), "A&amp;B");
   EXPECT_EQ(AddEscapeChars("<'\">\xE9"), "&lt;&apos;&quot;&gt;\xE9");
+  // Long values are looked over sixteen bytes at a time: an escape at every
+  // place of a block and the ones around it, and two in one block.
+  const auto oneByOne = [](std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '&' ? "&amp;" : c == '\n' ? "&#10;" : std::string(1, c);
+    return out;
+  };
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string text(40, '7');
+    text[at] = '&';
+    EXPECT_EQ(AddEscapeChars(text), oneByOne(text)) << at;
+    text[39 - at] = '\n';
+    EXPECT_EQ(AddEscapeChars(text), oneByOne(text)) << at;
+  }
 }
 
 TEST(XMLLibrary, WritesBlocksAttributesAndDeclarations) {
