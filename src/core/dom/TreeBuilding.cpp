@@ -45,7 +45,8 @@ bool StandsAsRead(std::string_view written) {
 std::string_view OnlyReference(std::string_view written) {
   if (written.size() < 3 || written.front() != '&' || written.back() != ';' || written[1] == '#') return {};
   const std::string_view name = written.substr(1, written.size() - 2);
-  return name.find_first_of("&; ") == std::string_view::npos ? name : std::string_view();
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return c == '&' || c == ';' || c == ' '; });
+  return plain ? name : std::string_view();
 }
 
 // Where a written text is read: the parse treats line ends, tabs and
