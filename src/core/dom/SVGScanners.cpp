@@ -1,6 +1,6 @@
 #include "SVGScanners.h"
 
-#include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,11 +12,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 double Convert(const char* begin, const char* end) {
-  double value = 0;
-  auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end)
-    throw std::runtime_error("\"" + std::string(begin, end) + "\" is not a valid floating point value");
-  return value;
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  if (const std::optional<double> value = ParseReal(text)) return *value;
+  throw std::runtime_error("\"" + std::string(text) + "\" is not a valid floating point value");
 }
 
 }  // namespace
