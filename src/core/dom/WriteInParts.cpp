@@ -204,13 +204,14 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
   const std::span<const TChild> first(children.data(), split), second(children.data() + split, children.size() - split);
   const TEncodingWhileWriting encoded(doc, encoding);
   out.write(frame.data(), static_cast<std::streamsize>(line));
-  std::string secondText;
+  // Kept in the pieces they come in: one growing text would take twice its room.
+  std::vector<std::string> secondText;
   std::exception_ptr failure;
   {
     std::jthread beside;
     if (!second.empty()) beside = std::jthread([&] {
       try {
-        WriteChildren(doc, second, indent, encoding, latin1, [&](std::string_view bytes) { secondText += bytes; });
+        WriteChildren(doc, second, indent, encoding, latin1, [&](std::string_view bytes) { secondText.emplace_back(bytes); });
       } catch (...) {
         failure = std::current_exception();
       }
@@ -220,7 +221,7 @@ bool WriteRootInParts(xmlDocPtr doc, const std::string& encoding, std::ostream& 
     });
   }
   if (failure) std::rethrow_exception(failure);
-  out.write(secondText.data(), static_cast<std::streamsize>(secondText.size()));
+  for (const std::string& piece : secondText) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   out.write(frame.data() + tail, static_cast<std::streamsize>(frame.size() - tail));
   return true;
 }
