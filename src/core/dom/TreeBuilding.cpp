@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "Latin1Input.h"
 #include "NodeWriting.h"
@@ -72,6 +75,41 @@ char32_t CharacterReference(std::string_view reference) {
   }
   return code <= 0x10FFFF ? code : 0;
 }
+
+// A text in a block of libxml2's memory, for a node to own when whole. The
+// block grows in place where it can: the system moves the pages of a large
+// one without copying them.
+class TNodeText {
+public:
+  TNodeText() = default;
+  TNodeText(TNodeText&& other) noexcept
+      : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), capacity_(other.capacity_) {}
+  TNodeText& operator=(TNodeText&&) = delete;
+  ~TNodeText() { xmlFree(bytes_); }
+
+  bool Empty() const { return size_ == 0; }
+  // Keeps room for the end after the text.
+  void Append(std::string_view text) {
+    if (size_ + text.size() >= capacity_) {
+      const std::size_t capacity = std::max(size_ + text.size() + 1, 2 * capacity_);
+      void* grown = xmlRealloc(bytes_, capacity);
+      if (!grown) throw std::bad_alloc();
+      bytes_ = static_cast<char*>(grown);
+      capacity_ = capacity;
+    }
+    std::memcpy(bytes_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  // The text (not empty), ended, now the caller's (for xmlFree).
+  xmlChar* Release() {
+    bytes_[size_] = '\0';
+    return reinterpret_cast<xmlChar*>(std::exchange(bytes_, nullptr));
+  }
+
+private:
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0, capacity_ = 0;
+};
 
 // The tree a parse of this program builds from a document's text, built
 // from the parts a writer hands over instead (TXMLEvents), with no text in
@@ -303,7 +341,7 @@ private:
   void Blanks(std::string_view blanks, bool beforeEndTag) {
     if (blanks.empty()) return;
     // Children written out count as elements before the others.
-    const bool writtenBefore = Writing(parent_) && !writing_.back().Text.empty();
+    const bool writtenBefore = Writing(parent_) && !writing_.back().Empty();
     const xmlNodePtr first = parent_->children, last = parent_->last;
     const bool kept = (!first && !writtenBefore && beforeEndTag) || (last && last->type == XML_TEXT_NODE) ||
                       (first && !writtenBefore && first->type == XML_TEXT_NODE) || WhitespaceIsContent(parent_);
@@ -353,7 +391,7 @@ private:
     const auto& ids = writtenOut_->LayerIds;
     if (std::find(ids.begin(), ids.end(), id) == ids.end() || (writtenOut_->Fits && !writtenOut_->Fits(TXMLNode(element))))
       return;
-    writing_.push_back({element, level_, {}, &writtenOut_->NotedInside[id]});
+    writing_.push_back({element, level_, &writtenOut_->NotedInside[id]});
   }
 
   bool Writing(xmlNodePtr element) const { return !writing_.empty() && writing_.back().Layer == element; }
@@ -371,6 +409,7 @@ private:
         AppendSubtree(layer.Text, child, layer.Level + 1);
       }
       layer.Text += '\n';
+      layer.ChildWritten();
       if (writtenOut_->Noted)
         for (xmlNodePtr node = child; node; node = NextInSubtree(node, child))
           if (node->type == XML_ELEMENT_NODE && writtenOut_->Noted(TXMLNode(node)))
@@ -403,19 +442,22 @@ private:
       text += '"';
     }
     text += "/>\n";
+    writing_.back().ChildWritten();
     return true;
   }
 
-  // The text goes in as the layer's one child, written as it stands.
+  // The text goes in as the layer's one child, written as it stands, with
+  // the layer's own indent before its end tag.
   void FinishWriting() {
     TWriting layer = std::move(writing_.back());
     writing_.pop_back();
-    if (layer.Text.empty()) return;
+    if (layer.Empty()) return;
     if (layer.Layer->children) Fail("a layer written out with children left");
-    std::string& content = layer.Text.insert(0, 1, '\n');  // in place: the text of a large layer is megabytes
-    AppendIndent(content, layer.Level);
-    xmlNodePtr text = xmlNewDocTextLen(doc_, Bytes(content), Length(content));
+    AppendIndent(layer.Text, layer.Level);
+    layer.ChildWritten(true);
+    xmlNodePtr text = xmlNewDocTextLen(doc_, nullptr, 0);
     if (!text) throw std::bad_alloc();
+    text->content = layer.Content.Release();
     text->name = xmlStringTextNoenc;
     text->extra = WrittenContentMark;
     text->parent = layer.Layer;
@@ -434,11 +476,23 @@ private:
     if (kept) xmlAddChildList(parent_, kept);
   }
 
+  // A layer's text as it is written out: each child into a piece (its
+  // room used again), each full piece onto the content after a line end.
   struct TWriting {
+    static constexpr std::size_t PieceSize = std::size_t{1} << 18;
     xmlNodePtr Layer;
     int Level;
-    std::string Text;
     std::vector<std::string>* Noted;
+    std::string Text = {};  // the piece being written
+    TNodeText Content = {};
+
+    bool Empty() const { return Content.Empty() && Text.empty(); }
+    void ChildWritten(bool last = false) {
+      if (Text.size() < PieceSize && !last) return;
+      if (Content.Empty()) Content.Append("\n");
+      Content.Append(Text);
+      Text.clear();
+    }
   };
 
   xmlDocPtr doc_;
