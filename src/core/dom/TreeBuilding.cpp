@@ -312,10 +312,15 @@ private:
 
   // Whether the value is a reference to an entity already referred to:
   // the first reference reads the entity's text (xmlStringLenGetNodeList).
+  // The last entity found so is remembered: the same style comes element
+  // after element.
   bool Seen(std::string_view entityName) {
     if (entityName.empty()) return false;
+    if (entityName == lastSeen_) return true;
     xmlEntityPtr entity = xmlGetDocEntity(doc_, X(Terminated(entityName, names_)));
-    return entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && entity->children;
+    const bool seen = entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY && entity->children;
+    if (seen) lastSeen_.assign(entityName);
+    return seen;
   }
 
   void Declaration(std::string_view data) {
@@ -504,6 +509,7 @@ private:
   bool inDocType_ = false;
   std::string encoding_;  // as the declaration names it
   std::string names_, prefix_, value_, utf8_;  // the C strings handed to libxml2
+  std::string lastSeen_;
 };
 
 }  // namespace
