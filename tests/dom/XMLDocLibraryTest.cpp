@@ -55,10 +55,7 @@ TEST_F(TDomFixture, FindsLayersByIdInDocumentOrderWhateverTheirPrefix) {
   EXPECT_EQ(XMLFindSubNode(vectors, "path").Attribute("id"), "A1_A2");
   TXMLNode root = XMLFindNodeByType(doc, ntElement, "svg");
   EXPECT_EQ(root.Attribute("id"), "svg2");
-  TNodeArray ancestors;
-  GetNodeAncestors(ancestors, root);
-  ASSERT_EQ(ancestors.size(), 2u);
-  EXPECT_EQ(ancestors[1], doc.DocumentNode());
+  EXPECT_EQ(root.Parent(), doc.DocumentNode());
   EXPECT_EQ(XMLFindNodeByType(doc, ntDocumentType, "svg").Type(), ntDocumentType);
 }
 

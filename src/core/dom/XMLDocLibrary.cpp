@@ -211,11 +211,6 @@ TXMLNode XMLFindNodeByType(const TXMLDocument& document, TXMLNodeType type, std:
   return FindNodeByType(document.DocumentNode(), type, name);
 }
 
-void GetNodeAncestors(TNodeArray& list, TXMLNode node) {
-  list.clear();
-  for (; node; node = node.Parent()) list.push_back(node);
-}
-
 bool GetChildNodeValue(TXMLNode node, std::string_view typeName, std::string& value) {
   TXMLNode child = node.FirstChild();
   if (!child || !child.LocalNameIs(typeName))

@@ -79,9 +79,6 @@ TXMLNode XMLFindSubNode(TXMLNode node, std::string_view tag, std::string_view at
 TXMLNode FindNodeByType(TXMLNode start, TXMLNodeType type, std::string_view name = {});
 TXMLNode XMLFindNodeByType(const TXMLDocument& document, TXMLNodeType type, std::string_view name = {});
 
-// The node, its parent and so on up to the document node, innermost first.
-void GetNodeAncestors(TNodeArray& list, TXMLNode node);
-
 // Typed values: an element Tag whose first child is one element named after
 // the type ("Boolean", "Float", "Vector2D", "Vector3D") holding the text.
 // Reading fails with "Expected TYPE. Found: NAME" when the child is another

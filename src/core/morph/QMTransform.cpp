@@ -108,14 +108,14 @@ void GetTransformMatrix(std::string_view text, TX3Matrix& matrix) {
 }
 
 TX3Matrix SetupTransformMatrix(TXMLNode element) {
-  TNodeArray ancestors;
-  GetNodeAncestors(ancestors, element);
+  // Most elements and groups have no transform: those on the way up that
+  // do are found first, then applied from the top down.
+  TNodeArray transformed;
+  for (TXMLNode node = element; node; node = node.Parent())
+    if (node.Type() == ntElement && node.HasAttribute("transform")) transformed.push_back(node);
   TX3Matrix matrix = X3IdentityMatrix;
-  for (auto node = ancestors.rbegin(); node != ancestors.rend(); ++node) {
-    if (node->Type() != ntElement) continue;
-    const std::string transform = node->Attribute("transform");
-    if (!transform.empty()) GetTransformMatrix(transform, matrix);
-  }
+  for (auto node = transformed.rbegin(); node != transformed.rend(); ++node)
+    GetTransformMatrix(node->Attribute("transform"), matrix);
   return matrix;
 }
 
