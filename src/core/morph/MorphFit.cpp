@@ -6,10 +6,21 @@
 
 namespace {
 
-// The point t along the line and v beside it, on the side the morph calls positive.
-T2DVector Place(const T2DLine& line, double t, double v) {
+// A line as its places are reckoned: its length worked out once for all of them.
+struct TFrame {
+  T2DVector Start, Direction;
+  double Length;
+};
+
+TFrame FrameOf(const T2DLine& line) {
   const T2DVector d = line.P2 - line.P1;
-  return line.P1 + d * t + T2DVector{-d.Y, d.X} * (v / std::hypot(d.X, d.Y));
+  return {line.P1, d, std::hypot(d.X, d.Y)};
+}
+
+// The point t along the line and v beside it, on the side the morph calls positive.
+T2DVector Place(const TFrame& line, double t, double v) {
+  const T2DVector d = line.Direction;
+  return line.Start + d * t + T2DVector{-d.Y, d.X} * (v / line.Length);
 }
 
 }  // namespace
@@ -36,8 +47,10 @@ TMorphFit MeasureFit(const TMorphLines& morph, const TLinePairs& pairs, const st
   const auto placesOf = [&](std::size_t n) -> const std::vector<TPlace>& { return n % stride == 0 ? all : outer; };
   std::vector<T2DVector> points;
   points.reserve(count / stride * all.size() + count * outer.size());
-  for (std::size_t n = 0; n < count; ++n)
-    for (const TPlace& place : placesOf(n)) points.push_back(Place(pairs.MorphLines[chosen[n]], place.Along, place.Beside));
+  for (std::size_t n = 0; n < count; ++n) {
+    const TFrame line = FrameOf(pairs.MorphLines[chosen[n]]);
+    for (const TPlace& place : placesOf(n)) points.push_back(Place(line, place.Along, place.Beside));
+  }
   morph.MorphPoints(points, tick);
   std::vector<double> sampled;
   sampled.reserve(count / stride * all.size());
@@ -45,9 +58,10 @@ TMorphFit MeasureFit(const TMorphLines& morph, const TLinePairs& pairs, const st
   std::size_t k = 0;
   for (std::size_t n = 0; n < count; ++n) {
     const std::size_t pair = chosen[n];
+    const TFrame line = FrameOf(pairs.BaseLines[pair]);
     double worst = 0;
     for (const TPlace& place : placesOf(n)) {
-      const T2DVector expected = Place(pairs.BaseLines[pair], place.Along, place.Beside);
+      const T2DVector expected = Place(line, place.Along, place.Beside);
       const double miss = std::hypot(points[k].X - expected.X, points[k].Y - expected.Y);
       ++k;
       worst = std::max(worst, miss);
