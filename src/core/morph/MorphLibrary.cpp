@@ -283,6 +283,7 @@ T2DVector GetTransformedPoint(const T2DLine& line, double u, double v) {
 void TMorphLines::TArrays::Resize(std::size_t size) {
   for (auto* array : {&Px, &Py, &Dx, &Dy, &InvLength, &LengthP, &Sx, &Sy, &Sdx, &Sdy, &InvSourceLength})
     array->resize(size);
+  Derivative.resize(size);
 }
 
 TMorphLines::TMorphLines(std::span<const T2DLine> source, std::span<const T2DLine> destination,
@@ -336,6 +337,7 @@ TMorphLines::TMorphLines(std::span<const T2DLine> source, std::span<const T2DLin
     pairs_.Sdx[k] = sd.X;
     pairs_.Sdy[k] = sd.Y;
     pairs_.InvSourceLength[k] = 1 / Length(sd);
+    pairs_.Derivative[k] = PairJacobian(pairs_, k);
     lines.push_back(to);
   }
   if (factors.N > 0 && count_ > static_cast<std::size_t>(factors.N)) index_ = std::make_unique<TLineIndex>(lines);
@@ -468,7 +470,7 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
       const auto closest = std::min_element(s.D.begin(), s.D.begin() + static_cast<std::ptrdiff_t>(m)) - s.D.begin();
       const std::size_t pair = s.Candidates[static_cast<std::size_t>(closest)];
       point = PairMapping(pairs_, pair, x);
-      if (derivative) s.Jacobians[at] = PairJacobian(pairs_, pair);
+      if (derivative) s.Jacobians[at] = pairs_.Derivative[pair];
     }
   }
 }
@@ -501,7 +503,7 @@ TMorphLines::TJacobian TMorphLines::LocalJacobian(T2DVector x, T2DVector result,
     const double byDistance = -factors_.B * plain / (factors_.A + d) * fade * fade - plain * 2 * fade / reach;
     const double byReach = plain * 2 * fade * d / (reach * reach);
     const T2DVector wGradient = DistanceGradient(s.Lines, k, x, s.U[k], s.V[k], d) * byDistance + reachGradient * byReach;
-    const TJacobian mapping = PairJacobian(pairs_, pair);
+    const TJacobian& mapping = pairs_.Derivative[pair];
     // Where the pair maps x, less where the field does.
     const double vn = s.V[k] * pairs_.InvSourceLength[pair];
     const double mx = pairs_.Sx[pair] + s.U[k] * pairs_.Sdx[pair] - vn * pairs_.Sdy[pair] - result.X;

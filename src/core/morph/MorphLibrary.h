@@ -70,9 +70,10 @@ public:
 
   // The constants of the pairs, one array each: the destination line's start,
   // its direction, 1/length and length^P; the source line's start,
-  // direction and 1/length.
+  // direction and 1/length; the derivative of the pair's own mapping.
   struct TArrays {
     std::vector<double> Px, Py, Dx, Dy, InvLength, LengthP, Sx, Sy, Sdx, Sdy, InvSourceLength;
+    std::vector<TJacobian> Derivative;
     void Resize(std::size_t size);
   };
   enum class TPower { Zero, One, Two, Any };  // B, for the common exponents
