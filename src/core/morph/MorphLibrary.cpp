@@ -135,13 +135,15 @@ std::size_t NearestPair(const TArrays& p, std::size_t count, T2DVector x) {
 }
 
 // The n-th smallest of the values (n <= count), the n smallest kept sorted
-// in smallest[0..n). Once n are kept, few values are smaller than the n-th
-// of them: the values are looked over a few at a time with the vector
-// units, and only a run that holds such a value is sorted in.
-WIDE_VECTOR_CLONES double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest) {
+// in smallest[0..n); infinity when fewer than n are at most limit. Once n
+// are kept, few values are smaller than the n-th of them: the values are
+// looked over a few at a time with the vector units, and only a run that
+// holds such a value is sorted in.
+WIDE_VECTOR_CLONES double NthSmallest(const double* values, std::size_t count, std::size_t n, double* smallest,
+                                      double limit) {
   constexpr std::size_t Run = 8;
   std::size_t kept = 0;
-  double bound = std::numeric_limits<double>::infinity();  // no value above it is among the n smallest
+  double bound = limit;  // no value above it is among the n smallest
   for (std::size_t start = 0; start < count; start += Run) {
     const std::size_t end = std::min(count, start + Run);
     int below = 0;
@@ -156,7 +158,7 @@ WIDE_VECTOR_CLONES double NthSmallest(const double* values, std::size_t count, s
       if (kept == n) bound = smallest[n - 1];
     }
   }
-  return smallest[n - 1];
+  return kept == n ? smallest[n - 1] : std::numeric_limits<double>::infinity();
 }
 
 // A sum that is a number, or the point gets its nearest line's mapping.
@@ -439,9 +441,12 @@ void TMorphLines::MorphLocalChunk(std::span<T2DVector> points, TScratch& s) cons
       const std::size_t m = s.Candidates.size();
       PlaceOnLines(s.Lines, m, x.X, x.Y, s.U.data(), s.V.data(), s.D.data());
       if (m >= n) {
-        nth = NthSmallest(s.D.data(), m, n, s.Smallest.data());
+        // Those beyond the bound are no use unless too few are within it.
+        nth = NthSmallest(s.D.data(), m, n, s.Smallest.data(), bound);
         if (nth <= bound) break;
-        bound = nth;  // the N-th of those found: no nearer than the true one
+        // Too few within it: the bound grows to the N-th of those found, no
+        // nearer than the true one.
+        bound = NthSmallest(s.D.data(), m, n, s.Smallest.data(), std::numeric_limits<double>::infinity());
       } else {
         bound = 2 * bound + LocalReachPad;
       }
