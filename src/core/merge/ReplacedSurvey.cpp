@@ -105,8 +105,10 @@ TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds) 
     // survey's own of that id in its place, as only the export tells: noted;
     // kept where a reference hides the id. One deeper down, inside a layer
     // the merge replaces, the merge would keep.
-    if (groupMode == "layer" || illustratorLayer == "yes")
-      return depth > 1 ? TVerdict::Unsure : id.find('&') == std::string_view::npos ? TVerdict::LeaveNoted : TVerdict::Keep;
+    if (groupMode == "layer" || illustratorLayer == "yes") {
+      if (depth > 1) return TVerdict::Unsure;
+      return id.find('&') == std::string_view::npos ? TVerdict::LeaveNoted : TVerdict::Keep;
+    }
     return TVerdict::Leave;
   };
   return leaveOut;

@@ -16,10 +16,10 @@ enum class TRelease {
 };
 
 // Frees the elements of the drawing's markers, passage walls, LRUDs,
-// labels and grid layers. Kept: the shots (the drawing's graph is read from them),
-// the reference data, layers inside those layers, and all of it when
-// anything else in the drawing names an element in them (a clone of a
-// marker, a connector to it). With leftOut, the drawing was read leaving
+// labels and grid layers. Kept: the shots (the drawing's graph is read
+// from them), the reference data, layers inside those layers, and all of
+// it when anything else in the drawing names an element in them (a clone
+// of a marker, a connector to it). With leftOut, the drawing was read leaving
 // out what ReplacedSurveyToLeaveOut() names: Freed when that was just what
 // is freed here (and the layers inside it noted), ReadAgain when it was
 // more or the read was unsure.
