@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "app/AppContext.h"
@@ -162,6 +163,83 @@ TEST(TreeExport, ALayerWithTextOfItsOwnIsKeptAsATree) {
   EXPECT_FALSE(WrittenContentOf(XMLFindNode(written, "g", "id", "C")));
   EXPECT_NE(plain.Serialize().find("<![CDATA[x < y]]>"), std::string::npos);
   EXPECT_NE(plain.Serialize().find("<text><tspan>A1</tspan></text>"), std::string::npos);
+}
+
+// Inside a layer written out, a child whose children the writing indents (a
+// station's label layer) is written out too, and an element of text alone
+// (the label) goes straight into its text. Whatever comes after that shows
+// otherwise turns it back into a tree: the same tree as if nothing had been
+// written.
+TEST(TreeExport, ALabelGoesIntoItsLayersTextUntilItIsMoreThanText) {
+  using TLabel = std::function<void(TXMLEvents&)>;
+  const TXMLEvents::TAttribute at[] = {{"x", "1"}, {"y", "2"}};
+  const auto label = [&](std::vector<std::string_view> pieces) {
+    return [&at, pieces](TXMLEvents& events) {
+      events.StartElement("text", at, false);
+      for (std::size_t i = 0; i < pieces.size(); ++i) events.Between(pieces[i], i + 1 == pieces.size());
+      events.EndElement();
+    };
+  };
+  const struct {
+    const char* Name;
+    TLabel Label;
+  } cases[] = {
+      {"text alone", label({"A1"})},
+      {"no text", label({})},
+      {"blanks alone", label({"  "})},
+      {"a reference", label({"A &amp; B"})},
+      {"text, then a comment", [&](TXMLEvents& events) {
+         events.StartElement("text", at, false);
+         events.Between("A", false);
+         events.Comment("c");
+         events.Between("B", true);
+         events.EndElement();
+       }},
+      {"text, then an element", [&](TXMLEvents& events) {
+         events.StartElement("text", at, false);
+         events.Between("A", false);
+         events.StartElement("tspan", {}, false);
+         events.Between("B", true);
+         events.EndElement();
+         events.EndElement();
+       }},
+      {"text of the group's own", [&](TXMLEvents& events) {
+         events.Between("note", false);
+         label({"A1"})(events);
+       }},
+      {"a group inside", [&](TXMLEvents& events) {
+         events.StartElement("g", {}, false);
+         label({"A1"})(events);
+         events.EndElement();
+       }},
+  };
+  for (const auto& [name, write] : cases) {
+    const auto document = [&](TXMLEvents& events) {
+      const TXMLEvents::TAttribute svg[] = {{"xmlns", "http://www.w3.org/2000/svg"}}, layer[] = {{"id", "L"}},
+                                   first[] = {{"id", "S0"}}, second[] = {{"id", "S1"}};
+      events.StartElement("svg", svg, false);
+      events.StartElement("g", layer, false);
+      for (const auto* group : {first, second}) {
+        events.Between("\r\n    ", false);
+        events.StartElement("g", std::span(group, 1), false);
+        events.Between("\r\n      ", false);
+        (group == first ? TLabel(label({"A0"})) : write)(events);
+        events.Between("\r\n    ", true);
+        events.EndElement();
+      }
+      events.Between("\r\n  ", true);
+      events.EndElement();
+      events.EndElement();
+    };
+    TXMLDocument plain, written;
+    TWrittenOut writtenOut{{"L"}, {}, [](TXMLNode node) { return node.HasAttribute("id"); }, {}};
+    plain.Build(document, "plain");
+    written.Build(document, "written", nullptr, &writtenOut);
+    EXPECT_TRUE(WrittenContentOf(XMLFindNode(written, "g", "id", "L"))) << name;
+    EXPECT_EQ(writtenOut.NotedInside["L"], (std::vector<std::string>{"S0", "S1"})) << name;
+    ReadWrittenContent(XMLFindNode(written, "g", "id", "L"));
+    EXPECT_EQ(written.Serialize(), plain.Serialize()) << name;
+  }
 }
 
 // Names with a prefix, declared and not, as the parse reads them.

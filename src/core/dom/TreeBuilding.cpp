@@ -125,6 +125,10 @@ public:
       : doc_(doc), name_(name), writtenOut_(writtenOut) {}
 
   void Between(std::string_view text, bool beforeEndTag) override {
+    if (pending_.Open) {
+      if (TakePendingText(text)) return;
+      BuildPending();
+    }
     std::size_t first = 0, last = text.size();
     while (first < last && IsBlank(text[first])) ++first;
     while (last > first && IsBlank(text[last - 1])) --last;
@@ -142,7 +146,12 @@ public:
 
   void StartElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) override {
     if (inDocType_ || (!parent_ && xmlDocGetRootElement(doc_))) Fail("an element outside the root element");
-    if (empty && WrittenOutAsItStands(name, attributes)) return;
+    if (pending_.Open) BuildPending();  // an element inside: a tree after all
+    if (empty ? WrittenOutAsItStands(name, attributes) : StartsPendingText(name, attributes)) return;
+    BuildElement(name, attributes, empty);
+  }
+
+  void BuildElement(std::string_view name, std::span<const TAttribute> attributes, bool empty) {
     const std::size_t colon = name.find(':');
     const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
     xmlNodePtr element = xmlNewDocNode(doc_, nullptr, X(Terminated(local, names_)), nullptr);
@@ -177,15 +186,17 @@ public:
   }
 
   void EndElement() override {
+    if (pending_.Open) return FinishPendingText();
     if (!parent_) Fail("an end tag without its start");
     const xmlNodePtr closed = parent_;
     parent_ = parent_->parent && parent_->parent->type == XML_ELEMENT_NODE ? parent_->parent : nullptr;
     --level_;
-    if (!writing_.empty() && writing_.back().Layer == closed) return FinishWriting();
-    WriteOutChildren();
+    if (!writing_.empty() && writing_.back().Layer == closed) FinishWriting();
+    WriteOutChildren();  // of a layer being written, this one among them
   }
 
   void Instruction(std::string_view target, std::string_view data) override {
+    if (pending_.Open) BuildPending();
     if (target == "xml") return Declaration(data);
     ReadText(data, TPlace::Literal, value_);
     xmlNodePtr instruction = xmlNewDocPI(doc_, X(Terminated(target, names_)), X(value_));
@@ -195,6 +206,7 @@ public:
   }
 
   void Comment(std::string_view text) override {
+    if (pending_.Open) BuildPending();
     ReadText(text, TPlace::Literal, value_);
     xmlNodePtr comment = xmlNewDocComment(doc_, X(value_));
     if (!comment) throw std::bad_alloc();
@@ -389,14 +401,20 @@ private:
   }
 
   // Writing out, layer by layer (writing_ holds the open ones, innermost last).
-  // The element just opened, when it is a layer to write out.
+  // The element just opened, when it is a layer to write out, or a child
+  // of one whose children the writing indents (a station's label layer):
+  // its content goes into a text of its own too, which goes into the
+  // layer's with it.
   void StartWritingOut(xmlNodePtr element) {
-    if (!writtenOut_ || !Equal(element->name, "g")) return;
-    const std::string id = TXMLNode(element).Attribute("id");
-    const auto& ids = writtenOut_->LayerIds;
-    if (std::find(ids.begin(), ids.end(), id) == ids.end() || (writtenOut_->Fits && !writtenOut_->Fits(TXMLNode(element))))
-      return;
-    writing_.push_back({element, level_, &writtenOut_->NotedInside[id]});
+    if (!writtenOut_) return;
+    if (Equal(element->name, "g")) {
+      const std::string id = TXMLNode(element).Attribute("id");
+      const auto& ids = writtenOut_->LayerIds;
+      if (std::find(ids.begin(), ids.end(), id) != ids.end() && (!writtenOut_->Fits || writtenOut_->Fits(TXMLNode(element))))
+        return writing_.push_back({element, level_, &writtenOut_->NotedInside[id], false});
+    }
+    if (Writing(element->parent) && !writing_.back().Nested && !IsTextElementByName(element) && OwnSpace(element) < 0)
+      writing_.push_back({element, level_, writing_.back().Noted, true});
   }
 
   bool Writing(xmlNodePtr element) const { return !writing_.empty() && writing_.back().Layer == element; }
@@ -426,10 +444,20 @@ private:
   }
 
   // An empty element of a layer being written, put straight into its text
-  // where the writing of its tree would write the same: no prefix of its
-  // own, no namespace declared, each value as it reads or a reference to an
-  // entity alone (and not a layer, whose id is noted).
+  // where the writing of its tree would write the same.
   bool WrittenOutAsItStands(std::string_view name, std::span<const TAttribute> attributes) {
+    if (!AppendStartTag(name, attributes)) return false;
+    writing_.back().Text += "/>\n";
+    writing_.back().ChildWritten();
+    return true;
+  }
+
+  // The start tag of a child of a layer being written, as the writing of
+  // its tree would write it, into the layer's text (without its ">"):
+  // where it has no prefix of its own, declares no namespace, and has each
+  // value as it reads or a reference to an entity alone (and is no layer,
+  // whose id is noted).
+  bool AppendStartTag(std::string_view name, std::span<const TAttribute> attributes) {
     if (!Writing(parent_) || parent_->children || name == "g" || name.find(':') != std::string_view::npos) return false;
     std::string& text = writing_.back().Text;
     const std::size_t start = text.size();
@@ -446,9 +474,61 @@ private:
       else text += attribute.Value;  // "&name;"
       text += '"';
     }
-    text += "/>\n";
-    writing_.back().ChildWritten();
     return true;
+  }
+
+  // An element of a layer being written whose content proves to be text
+  // alone (a label's), put straight into the layer's text as it comes;
+  // built as a tree after all, from what was kept of it, as soon as
+  // anything else comes.
+  bool StartsPendingText(std::string_view name, std::span<const TAttribute> attributes) {
+    if (!Writing(parent_)) return false;
+    const std::size_t start = writing_.back().Text.size();
+    if (!AppendStartTag(name, attributes)) return false;
+    pending_.Open = true;
+    pending_.Start = start;
+    pending_.Name.assign(name);
+    pending_.Attributes.resize(attributes.size());
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      pending_.Attributes[i].first.assign(attributes[i].Name);
+      pending_.Attributes[i].second.assign(attributes[i].Value);
+    }
+    pending_.Content.clear();
+    return true;
+  }
+
+  // Text that the writing of the tree would write as it stands: no
+  // reference, markup or carriage return, nothing beyond ASCII, not blanks
+  // alone (whose keeping has rules of its own).
+  bool TakePendingText(std::string_view written) {
+    if (written.empty()) return true;
+    if (written.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+    for (char c : written)
+      if (c == '&' || c == '<' || c == '>' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) return false;
+    std::string& text = writing_.back().Text;
+    if (pending_.Content.empty()) text += '>';
+    text += written;
+    pending_.Content += written;
+    return true;
+  }
+
+  void FinishPendingText() {
+    pending_.Open = false;
+    std::string& text = writing_.back().Text;
+    if (pending_.Content.empty()) text += "/>";
+    else ((text += "</") += pending_.Name) += '>';
+    text += '\n';
+    writing_.back().ChildWritten();
+  }
+
+  void BuildPending() {
+    pending_.Open = false;
+    writing_.back().Text.resize(pending_.Start);
+    std::vector<TAttribute> attributes;
+    attributes.reserve(pending_.Attributes.size());
+    for (const auto& [name, value] : pending_.Attributes) attributes.push_back({name, value});
+    BuildElement(pending_.Name, attributes, false);
+    if (!pending_.Content.empty()) CharacterData(pending_.Content);
   }
 
   // The text goes in as the layer's one child, written as it stands, with
@@ -488,6 +568,7 @@ private:
     xmlNodePtr Layer;
     int Level;
     std::vector<std::string>* Noted;
+    bool Nested;  // a child of a layer written out
     std::string Text = {};  // the piece being written
     TNodeText Content = {};
 
@@ -504,6 +585,13 @@ private:
   const std::string name_;
   TWrittenOut* writtenOut_;
   std::vector<TWriting> writing_;
+  struct {
+    bool Open = false;
+    std::size_t Start = 0;  // where it begins in the layer's text
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Attributes;
+    std::string Content;
+  } pending_;
   xmlNodePtr parent_ = nullptr;  // the open element
   int level_ = -1;               // its depth, the root element's 0
   bool inDocType_ = false;
