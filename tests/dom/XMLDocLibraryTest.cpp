@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -370,6 +372,9 @@ TEST(SVGScanners, ReadTheNumberSyntax) {
       {"1.5.5", {1.5, 0.5}, 5}, {"10-20", {10, -20}, 5}, {"+5", {5}, 2},          {"x-y3", {3}, 4},
       {".-5", {0.5}, 3},       {"1E--2", {0.01}, 5},     {"2e+3", {2000}, 4},     {"7e", {7}, 1},
       {"0,-1.25 3", {0, -1.25, 3}, 9},
+      // Fifteen digits at most are read by the short path, more by the general one.
+      {"8894.3749", {8894.3749}, 9},  {"123456789012345", {123456789012345.0}, 15},
+      {"1234567890123456.5", {1234567890123456.5}, 18}, {"0.1234567890123456789", {0.1234567890123456789}, 21},
   };
   for (const auto& c : cases) {
     std::size_t position = 0;
@@ -399,6 +404,16 @@ TEST(SVGScanners, ReadTheNumberSyntax) {
   position = 0;
   double value = 0;
   EXPECT_THROW(GetSVGDouble("1e999", position, value), std::runtime_error);
+  // Random numbers of drawings, read as the general conversion reads them.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string text = std::to_string(random() % 100000000) + "." + std::to_string(random() % 10000000000);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    position = 0;
+    ASSERT_TRUE(GetSVGDouble(text, position, value));
+    ASSERT_EQ(value, expected) << text;
+  }
 }
 
 TEST(SVGScanners, ReadAndWriteNodePositions) {

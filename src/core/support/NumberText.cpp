@@ -22,18 +22,15 @@ bool ParseWhole(std::string_view text, T& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// Plain "digits[.digits]" of at most 15 digits: both the digits as an integer
-// and the power of ten are exact doubles, so one division rounds correctly.
-// Most numbers in survey files take this path.
+// Plain "digits[.digits]" of at most 15 digits (ShortDecimal). Most numbers
+// in survey files take this path.
 std::optional<double> ParseShortDecimal(std::string_view text) {
-  static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t digits = 0;
   int digitCount = 0, decimals = 0;
   bool point = false;
   for (char c : text) {
     unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit <= 9 && digitCount < 15) {
+    if (digit <= 9 && digitCount < ShortDecimalDigits) {
       digits = digits * 10 + digit;
       ++digitCount;
       decimals += point;
@@ -44,7 +41,7 @@ std::optional<double> ParseShortDecimal(std::string_view text) {
     }
   }
   if (digitCount == 0) return std::nullopt;
-  return static_cast<double>(digits) / PowersOfTen[decimals];
+  return ShortDecimal(digits, decimals);
 }
 
 template <typename T, typename... Format>
@@ -56,6 +53,12 @@ std::string FormatWith(T value, Format... format) {
 }
 
 }  // namespace
+
+double ShortDecimal(std::uint64_t digits, int decimals) {
+  static constexpr double PowersOfTen[ShortDecimalDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(digits) / PowersOfTen[decimals];
+}
 
 std::optional<double> ParseReal(std::string_view text) {
   bool negative = SplitSign(text);
