@@ -8,6 +8,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -92,18 +93,32 @@ bool PrefixIs(xmlNsPtr ns, std::string_view prefix) {
   return prefix.empty() ? ns->prefix == nullptr : Equal(ns->prefix, prefix);
 }
 
-xmlAttrPtr FindAttribute(xmlNodePtr node, std::string_view name) {
-  if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
-  const std::size_t colon = name.find(':');
-  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-  const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
-    if (attr->ns) {
-      if (!prefix.empty() && Equal(attr->name, local) && Equal(attr->ns->prefix, prefix)) return attr;
-    } else if (Equal(attr->name, name)) {
-      return attr;
+// An attribute's name as asked for: "prefix:local" matches that local name
+// under a namespace of that prefix, and an unprefixed attribute of that
+// whole name (a prefix nobody declared).
+class TAttributeName {
+public:
+  TAttributeName() = default;
+  explicit TAttributeName(std::string_view name) : name_(name) {
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+      prefix_ = name.substr(0, colon);
+      local_ = name.substr(colon + 1);
     }
   }
+  bool Names(xmlAttrPtr attr) const {
+    return attr->ns ? !prefix_.empty() && Equal(attr->name, local_) && Equal(attr->ns->prefix, prefix_)
+                    : Equal(attr->name, name_);
+  }
+
+private:
+  std::string_view name_, prefix_, local_;
+};
+
+xmlAttrPtr FindAttribute(xmlNodePtr node, std::string_view name) {
+  if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
+  const TAttributeName wanted(name);
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+    if (wanted.Names(attr)) return attr;
   return nullptr;
 }
 
@@ -463,6 +478,22 @@ void TXMLNode::RemoveAttribute(std::string_view name) {
     return;
   }
   if (xmlAttrPtr attr = FindAttribute(node_, name)) xmlRemoveProp(attr);
+}
+
+void TXMLNode::RemoveAttributes(std::span<const std::string_view> names) {
+  if (!node_ || node_->type != XML_ELEMENT_NODE) return;
+  constexpr std::size_t Chunk = 8;  // names told apart once, not at each attribute
+  for (std::size_t from = 0; from < names.size(); from += Chunk) {
+    std::array<TAttributeName, Chunk> wanted;
+    const std::size_t count = std::min(Chunk, names.size() - from);
+    for (std::size_t k = 0; k < count; ++k) wanted[k] = TAttributeName(names[from + k]);
+    for (xmlAttrPtr attr = node_->properties; attr;) {
+      const xmlAttrPtr next = attr->next;
+      if (std::any_of(wanted.begin(), wanted.begin() + count, [&](const TAttributeName& name) { return name.Names(attr); }))
+        xmlRemoveProp(attr);
+      attr = next;
+    }
+  }
 }
 
 std::vector<std::pair<std::string, std::string>> TXMLNode::Attributes() const {

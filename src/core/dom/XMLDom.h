@@ -87,6 +87,8 @@ public:
   // Sets the value with its entity references ("&T_s;") kept as references.
   void SetAttributeWithReferences(std::string_view name, std::string_view value);
   void RemoveAttribute(std::string_view name);
+  // The attributes of these names (no namespace declarations), in one pass.
+  void RemoveAttributes(std::span<const std::string_view> names);
   // The attributes, namespace declarations first, as (full name, value).
   std::vector<std::pair<std::string, std::string>> Attributes() const;
   // The same one by one, as views that last for the call: no copy of a

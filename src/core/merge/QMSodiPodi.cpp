@@ -2,10 +2,8 @@
 
 namespace {
 
-constexpr const char* SodiPodiTags[] = {"sodipodi:ry", "sodipodi:rx", "sodipodi:cy", "sodipodi:cx", "sodipodi:type"};
+constexpr std::string_view SodiPodiTags[] = {"sodipodi:ry", "sodipodi:rx", "sodipodi:cy", "sodipodi:cx", "sodipodi:type"};
 
 }  // namespace
 
-void RemoveSodipodi(TXMLNode element) {
-  for (const char* name : SodiPodiTags) element.RemoveAttribute(name);
-}
+void RemoveSodipodi(TXMLNode element) { element.RemoveAttributes(SodiPodiTags); }
