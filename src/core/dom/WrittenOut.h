@@ -2,6 +2,9 @@
 // Layers of a built document kept as the text the document's writing
 // writes for their content (TXMLDocument::Build): each child of such a
 // layer is written at the layer's depth as soon as it is whole, and freed.
+// A child whose children the writing indents is kept so itself on the way
+// (a station's label layer), and an empty element, or one of text alone,
+// goes into the text without ever being a tree.
 // A survey's layers then take the room of their text, not of their tree,
 // and are written out once. The layer holds one text node that the
 // writing puts out as it stands; the text is right only where the layer
