@@ -1,6 +1,5 @@
 #include "SVGScanners.h"
 
-#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,29 +56,11 @@ bool GetSVGDouble(std::string_view text, std::size_t& position, double& value) {
       negative = point = false;
     }
   }
-  // Most numbers are digits with one point and no exponent, few enough for
-  // the short reading, taken as they are scanned; the rest are put together
-  // for the general one.
-  std::uint64_t digits = 0;
-  int count = 0, decimals = 0;
-  bool fraction = point;
-  std::size_t end = p;
-  for (; end < size; ++end) {
-    const char c = text[end];
-    if (IsDigit(c) && count < ShortDecimalDigits) {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-      decimals += fraction;
-    } else if (c == '.' && !fraction) {
-      fraction = true;
-    } else {
-      break;
-    }
-  }
-  if (end == size || !(IsDigit(text[end]) || text[end] == 'e' || text[end] == 'E')) {
-    const double magnitude = ShortDecimal(digits, decimals);
-    value = negative ? -magnitude : magnitude;
-    position = end;
+  // Most numbers take the short reading; the rest are put together for the
+  // general one.
+  if (const std::optional<TShortDecimal> read = ReadShortDecimal(text.substr(p), point)) {
+    value = negative ? -read->Value : read->Value;
+    position = p + read->Length;
     return true;
   }
   // The digits, one point (unless one came first), then an exponent.

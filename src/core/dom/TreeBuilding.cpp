@@ -502,7 +502,7 @@ private:
   // alone (whose keeping has rules of its own).
   bool TakePendingText(std::string_view written) {
     if (written.empty()) return true;
-    if (written.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+    if (std::all_of(written.begin(), written.end(), IsBlank)) return false;
     for (char c : written)
       if (c == '&' || c == '<' || c == '>' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) return false;
     std::string& text = writing_.back().Text;

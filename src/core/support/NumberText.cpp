@@ -22,26 +22,11 @@ bool ParseWhole(std::string_view text, T& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// Plain "digits[.digits]" of at most 15 digits (ShortDecimal). Most numbers
-// in survey files take this path.
+// The whole text as a short decimal, or none.
 std::optional<double> ParseShortDecimal(std::string_view text) {
-  std::uint64_t digits = 0;
-  int digitCount = 0, decimals = 0;
-  bool point = false;
-  for (char c : text) {
-    unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit <= 9 && digitCount < ShortDecimalDigits) {
-      digits = digits * 10 + digit;
-      ++digitCount;
-      decimals += point;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digitCount == 0) return std::nullopt;
-  return ShortDecimal(digits, decimals);
+  const std::optional<TShortDecimal> read = ReadShortDecimal(text);
+  if (!read || read->Length != text.size()) return std::nullopt;
+  return read->Value;
 }
 
 template <typename T, typename... Format>
@@ -54,10 +39,29 @@ std::string FormatWith(T value, Format... format) {
 
 }  // namespace
 
-double ShortDecimal(std::uint64_t digits, int decimals) {
-  static constexpr double PowersOfTen[ShortDecimalDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  return static_cast<double>(digits) / PowersOfTen[decimals];
+std::optional<TShortDecimal> ReadShortDecimal(std::string_view text, bool fraction) {
+  constexpr int MostDigits = 15;
+  static constexpr double PowersOfTen[MostDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const unsigned digit = static_cast<unsigned char>(text[end]) - unsigned{'0'};
+    if (digit <= 9 && count < MostDigits) {
+      digits = digits * 10 + digit;
+      ++count;
+      decimals += fraction;
+    } else if (text[end] == '.' && !fraction) {
+      fraction = true;
+    } else {
+      break;
+    }
+  }
+  const bool goesOn = end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == 'e' || text[end] == 'E');
+  if (count == 0 || goesOn) return std::nullopt;
+  // Both the digits and the power of ten are exact: one division rounds correctly.
+  return TShortDecimal{static_cast<double>(digits) / PowersOfTen[decimals], end};
 }
 
 std::optional<double> ParseReal(std::string_view text) {

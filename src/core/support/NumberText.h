@@ -10,11 +10,15 @@
 // A whole text in the usual notation: optional sign, digits, optional
 // fraction after ".", optional exponent with E or e. Nothing else.
 std::optional<double> ParseReal(std::string_view text);
-// digits / 10^decimals as the text of those digits with that many decimals
-// reads: for at most ShortDecimalDigits digits and decimals both are exact,
-// and one division rounds correctly. The reading of most numbers in files.
-constexpr int ShortDecimalDigits = 15;
-double ShortDecimal(std::uint64_t digits, int decimals);
+// The reading of most numbers in files: the plain decimal ("digits[.digits]",
+// at most 15 digits, after a point already read when fraction) at the start
+// of text, its value and length, exact; none where the text goes on as a
+// number the short reading does not take (more digits, an exponent).
+struct TShortDecimal {
+  double Value;
+  std::size_t Length;
+};
+std::optional<TShortDecimal> ReadShortDecimal(std::string_view text, bool fraction = false);
 // A whole text of optional sign and digits that fits 32 bits.
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
