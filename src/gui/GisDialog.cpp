@@ -57,10 +57,16 @@ TGisDialog::TGisDialog(TAppContext& app, TQtUserInterface& ui, QWidget* parent)
     if (Export()) accept();
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  ui_.AddCancelButton(buttons->button(QDialogButtonBox::Cancel));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);
   resize(620, sizeHint().height());
+}
+
+void TGisDialog::reject() {
+  if (ui_.Busy()) ui_.RequestCancel();
+  else QDialog::reject();
 }
 
 void TGisDialog::ShowGisExport() {

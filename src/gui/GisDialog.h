@@ -20,6 +20,10 @@ public:
   // Exports with what the dialog holds; false (the failure shown) when it failed.
   bool Export();
 
+protected:
+  // While the export works, Cancel (and closing) cancels it.
+  void reject() override;
+
 private:
   TAppContext& app_;
   TQtUserInterface& ui_;

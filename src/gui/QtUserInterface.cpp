@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <iostream>
 
@@ -19,11 +21,17 @@ QString WithoutCR(std::string_view text) { return FromCore(text).remove(QLatin1C
 }  // namespace
 
 // While a command works the window paints, but a click must not start a
-// second command inside this one: input reaches only the Cancel button and
-// the dialogs the command itself asks with; Esc cancels.
+// second command inside this one. Input reaches the Cancel buttons and every
+// dialog opened after the command began (the questions it asks); Esc
+// anywhere else cancels. Qt hands an event to the native window first and
+// then to the widget under it or in focus: the window's part passes (but
+// Esc), and the widget's part is judged.
 class TQtUserInterface::TInputGate : public QObject {
 public:
   explicit TInputGate(TQtUserInterface& ui) : ui_(ui) {}
+
+  // The dialog the command was started from (its own, modal), or none.
+  void Opened() { startedFrom_ = QApplication::activeModalWidget(); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -43,22 +51,31 @@ protected:
         break;
       default: return false;
     }
-    if (InsideAskingDialog(watched)) return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    QWidget* widget = window ? WidgetOf(window) : qobject_cast<QWidget*>(watched);
+    if (widget && AskedWhileBusy(widget->window())) return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       ui_.RequestCancel();
       return true;
     }
-    return watched != ui_.statusBar_.Cancel;
+    if (window) return false;
+    return !ui_.IsCancelButton(widget);
   }
 
 private:
-  static bool InsideAskingDialog(QObject* watched) {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    return modal && widget && (widget == modal || modal->isAncestorOf(widget) || widget->window() == modal);
+  static QWidget* WidgetOf(QWindow* window) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == window) return top;
+    return nullptr;
+  }
+  // A modal dialog other than the one the command was started from: a
+  // question, a warning or a file dialog the command shows.
+  bool AskedWhileBusy(QWidget* window) const {
+    return window && window != startedFrom_ && window->isModal() && window->isVisible();
   }
 
   TQtUserInterface& ui_;
+  QPointer<QWidget> startedFrom_;
 };
 
 TQtUserInterface::TQtUserInterface() : gate_(std::make_unique<TInputGate>(*this)) {}
@@ -74,6 +91,13 @@ void TQtUserInterface::Attach(QWidget* window, TStatusBar statusBar) {
     cancel->setEnabled(false);
     QObject::connect(cancel, &QPushButton::clicked, cancel, [this] { RequestCancel(); });
   }
+}
+
+void TQtUserInterface::AddCancelButton(QPushButton* button) { cancelButtons_.push_back(button); }
+
+bool TQtUserInterface::IsCancelButton(const QWidget* widget) const {
+  return widget && (widget == statusBar_.Cancel ||
+                    std::find(cancelButtons_.begin(), cancelButtons_.end(), widget) != cancelButtons_.end());
 }
 
 void TQtUserInterface::RequestCancel() {
@@ -143,6 +167,12 @@ void TQtUserInterface::ElementProgress(long done, long total) {
   ProcessEvents();
 }
 
+void TQtUserInterface::ClearStatus() {
+  for (QLabel* label : {statusBar_.Line1, statusBar_.Line2, statusBar_.Elements})
+    if (label) label->clear();
+  if (statusBar_.Gauge) statusBar_.Gauge->setValue(0);
+}
+
 bool TQtUserInterface::PumpDue() const { return !sincePump_.isValid() || sincePump_.elapsed() >= PumpIntervalMs; }
 
 // A long read or merge calls this thousands of times; painting some twenty
@@ -160,6 +190,8 @@ void TQtUserInterface::SetBusy(bool busy) {
   else QApplication::restoreOverrideCursor();
   if (busy && busy_ == 1) {
     cancelRequested_ = false;
+    ClearStatus();  // what the previous command said is not this one's
+    gate_->Opened();
     qApp->installEventFilter(gate_.get());
   } else if (!busy && busy_ == 0) {
     qApp->removeEventFilter(gate_.get());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "support/UserInterface.h"
 
@@ -41,6 +42,10 @@ public:
   void ProcessEvents() override;
   bool CancelRequested() override { return cancelRequested_; }
   void RequestCancel();
+  // A button of a dialog a command runs from that cancels it (as the status
+  // bar's does): it takes clicks while the command works.
+  void AddCancelButton(QPushButton* button);
+  bool IsCancelButton(const QWidget* widget) const;
   void Log(std::string_view) override {}  // the log window reads the processing log itself
   void SetBusy(bool busy) override;
   // While a command works: the window paints but takes no input, and what
@@ -51,6 +56,7 @@ private:
   class TInputGate;
   bool Unattended(std::string_view text);
   bool PumpDue() const;
+  void ClearStatus();
 
   static constexpr int PumpIntervalMs = 50;
 
@@ -61,6 +67,7 @@ private:
   bool cancelRequested_ = false;
   TStatusBar statusBar_;
   std::unique_ptr<TInputGate> gate_;
+  std::vector<QPushButton*> cancelButtons_;
 };
 
 // Latin-1 text of the core as Qt text, and back.

@@ -10,6 +10,7 @@
 #include "CompatibilityDialog.h"
 #include "QtDrawingSurface.h"
 #include "QtUserInterface.h"
+#include "export/QMColors.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ private:
 
 }  // namespace
 
-TRepairDialog::TRepairDialog(TAppContext& app, TSettingWidgets& bindings, TUserInterface& ui, QWidget* parent)
+TRepairDialog::TRepairDialog(TAppContext& app, TSettingWidgets& bindings, TQtUserInterface& ui, QWidget* parent)
     : QDialog(parent), app_(app), bindings_(bindings), ui_(ui) {
   setWindowTitle("Repair/Covert SVG Files");
   resize(396, 175);
@@ -52,6 +53,8 @@ TRepairDialog::TRepairDialog(TAppContext& app, TSettingWidgets& bindings, TUserI
   convert_->setObjectName("ConvertBtn");
   convert_->setEnabled(false);
   auto* close = new QPushButton("Close");
+  close->setObjectName("CloseBtn");
+  ui_.AddCancelButton(close);
   status_ = new QLabel;
   status_->setObjectName("StatusDis1");
   status_->setStyleSheet("color: lime; background: black; font-weight: bold;");
@@ -114,8 +117,17 @@ bool TRepairDialog::Convert() {
   try {
     app_.RepairSVGFile(ToCore(input_->text()), ToCore(output), ui);
   } catch (const std::exception& error) {
+    // The dialog ends with the outcome, not at the step that failed.
+    const bool cancelled = dynamic_cast<const TCancelled*>(&error);
+    ui.Status(1, cancelled ? "Cancelled: nothing was written" : "Not converted: nothing was written", cancelled ? clLime : clRed);
+    ui.Progress(0);
     ui_.Failed(error);
     return false;
   }
   return true;
+}
+
+void TRepairDialog::reject() {
+  if (ui_.Busy()) ui_.RequestCancel();
+  else QDialog::reject();
 }

@@ -9,12 +9,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "QtUserInterface.h"
 #include "SettingWidgets.h"
 #include "app/AppContext.h"
 
 class TRepairDialog : public QDialog {
 public:
-  TRepairDialog(TAppContext& app, TSettingWidgets& bindings, TUserInterface& ui, QWidget* parent);
+  TRepairDialog(TAppContext& app, TSettingWidgets& bindings, TQtUserInterface& ui, QWidget* parent);
 
   QLineEdit& InputEdit() { return *input_; }
   QLineEdit& OutputEdit() { return *output_; }
@@ -22,10 +23,14 @@ public:
   // Runs the repair of the two files named; false when it failed or was declined.
   bool Convert();
 
+protected:
+  // While a repair works, Close (and Esc) cancels it.
+  void reject() override;
+
 private:
   TAppContext& app_;
   TSettingWidgets& bindings_;
-  TUserInterface& ui_;
+  TQtUserInterface& ui_;
   QLineEdit *input_, *output_;
   QPushButton* convert_;
   QLabel* status_;

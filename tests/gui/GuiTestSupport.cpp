@@ -1,8 +1,11 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 void CloseNextModal() {
   auto* timer = new QTimer;
@@ -13,6 +16,11 @@ void CloseNextModal() {
     }
   });
   timer->start(5);
+}
+
+void ClickThroughWindow(QWidget* widget) {
+  QWidget* window = widget->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
 }
 
 void AnswerNextFileDialog(const QString& file) {
@@ -26,4 +34,12 @@ void AnswerNextFileDialog(const QString& file) {
     }
   });
   timer->start(5);
+}
+
+TUrlCatcher::TUrlCatcher() {
+  for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+TUrlCatcher::~TUrlCatcher() {
+  for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
 }

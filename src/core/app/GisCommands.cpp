@@ -34,8 +34,12 @@ std::string TAppContext::ExportGIS(const std::string& output, const std::string&
     }
   }
   progress.SetProgress(70);
-  progress.Pump();
-  const std::string written = WriteGisMap(output, map, options);
+  std::string written;
+  {
+    TProgressPhase writing(progress, 70, 100);
+    written = WriteGisMap(output, map, options,
+                          [&progress](long done, long total) { progress.SetProgress(static_cast<int>(done * 100 / total)); });
+  }
   progress.Done("GIS Export Complete", "Written to " + written, clLime);
   return written;
 }

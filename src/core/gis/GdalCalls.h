@@ -7,6 +7,7 @@
 // message for the user.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "GisMap.h"
@@ -17,6 +18,8 @@ struct TGdalWrite {
   std::string Format;  // an OGR driver name
   std::string Crs;     // empty: none
   const TGisMap& Map;
+  // Told the features written so far of all; it may throw to stop the write.
+  const std::function<void(long done, long total)>& Step;
 };
 
 struct TGdalCalls {

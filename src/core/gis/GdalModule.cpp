@@ -36,12 +36,36 @@ public:
   throw std::runtime_error("Cannot write \"" + output + "\": " + what + (gdal.empty() ? "" : " (" + gdal + ")"));
 }
 
+// The features written of all, told to the caller every few hundred and at
+// each layer.
+class TWriteSteps {
+public:
+  TWriteSteps(const std::function<void(long, long)>& step, const TGisMap& map)
+      : step_(step),
+        total_(static_cast<long>(map.Stations.size() + map.Shots.size() + map.Passages.size() + map.Artwork.size() +
+                                 map.Labels.size())) {}
+  void Written() {
+    if (++done_ % Every == 0) Tell();
+  }
+  // At each layer too: a small map has few hundreds.
+  void Tell() {
+    if (step_ && total_ > 0) step_(done_, total_);
+  }
+
+private:
+  static constexpr long Every = 256;
+  const std::function<void(long, long)>& step_;
+  long total_, done_ = 0;
+};
+
 // Field values and geometries of one layer's features.
 class TLayerWriter {
 public:
-  TLayerWriter(GDALDataset& data, const std::string& output, const char* name, OGRwkbGeometryType type,
-               OGRSpatialReference* srs, std::initializer_list<std::pair<const char*, OGRFieldType>> fields)
-      : output_(output) {
+  TLayerWriter(GDALDataset& data, const std::string& output, TWriteSteps& steps, const char* name,
+               OGRwkbGeometryType type, OGRSpatialReference* srs,
+               std::initializer_list<std::pair<const char*, OGRFieldType>> fields)
+      : output_(output), steps_(steps) {
+    steps_.Tell();
     layer_ = data.CreateLayer(name, srs, type, nullptr);
     if (!layer_) Fail(output, std::string("the layer ") + name + " cannot be made");
     for (const auto& [field, kind] : fields) {
@@ -61,6 +85,7 @@ public:
     if (transform_ && geometry->transform(transform_) != OGRERR_NONE) Fail(output_, "a point cannot be put into WGS 84");
     feature->SetGeometryDirectly(geometry.release());
     if (layer_->CreateFeature(feature.get()) != OGRERR_NONE) Fail(output_, "a feature cannot be written");
+    steps_.Written();
   }
 
   void TransformWith(OGRCoordinateTransformation* transform) { transform_ = transform; }
@@ -71,6 +96,7 @@ private:
   static void Set(OGRFeature& feature, int field, double value) { feature.SetField(field, value); }
 
   const std::string& output_;
+  TWriteSteps& steps_;
   std::vector<const char*> names_;
   OGRLayer* layer_ = nullptr;
   OGRCoordinateTransformation* transform_ = nullptr;
@@ -103,15 +129,15 @@ bool Finite(T3DVector p) { return std::isfinite(p.X) && std::isfinite(p.Y) && st
 // The dataset that takes a layer of the given name.
 using TDatasetFor = std::function<GDALDataset&(const char* layer)>;
 
-void WriteLayers(const TDatasetFor& data, const std::string& output, const TGisMap& map, OGRSpatialReference* srs,
-                 OGRCoordinateTransformation* transform, bool oneGeometryType) {
-  TLayerWriter stations(data("stations"), output, "stations", wkbPoint25D, srs,
+void WriteLayers(const TDatasetFor& data, const std::string& output, TWriteSteps& steps, const TGisMap& map,
+                 OGRSpatialReference* srs, OGRCoordinateTransformation* transform, bool oneGeometryType) {
+  TLayerWriter stations(data("stations"), output, steps, "stations", wkbPoint25D, srs,
                         {{"name", OFTString}, {"survey", OFTString}, {"section", OFTString}, {"date", OFTString}, {"depth", OFTReal}});
   stations.TransformWith(transform);
   for (const TGisStation& s : map.Stations)
     if (Finite(s.At)) stations.Add(std::make_unique<OGRPoint>(s.At.X, s.At.Y, s.At.Z), s.Name, s.Survey, s.Section, s.Date, s.Depth);
 
-  TLayerWriter shots(data("shots"), output, "shots", wkbLineString25D, srs,
+  TLayerWriter shots(data("shots"), output, steps, "shots", wkbLineString25D, srs,
                      {{"from", OFTString}, {"to", OFTString}, {"survey", OFTString}, {"section", OFTString},
                       {"date", OFTString}, {"splay", OFTInteger}, {"length", OFTReal}});
   shots.TransformWith(transform);
@@ -119,18 +145,18 @@ void WriteLayers(const TDatasetFor& data, const std::string& output, const TGisM
     if (Finite(s.P1) && Finite(s.P2))
       shots.Add(Line3D(s.P1, s.P2), s.From, s.To, s.Survey, s.Section, s.Date, s.Splay ? 1 : 0, s.Length);
 
-  TLayerWriter passages(data("passages"), output, "passages", wkbPolygon, srs, {{"from", OFTString}, {"to", OFTString}});
+  TLayerWriter passages(data("passages"), output, steps, "passages", wkbPolygon, srs, {{"from", OFTString}, {"to", OFTString}});
   passages.TransformWith(transform);
   for (const TGisPassage& p : map.Passages) passages.Add(Polygon(p.Outline), p.From, p.To);
 
   if (!map.HasDrawing) return;
   // A Shapefile holds one kind of geometry: there the areas go apart.
-  TLayerWriter artwork(data("artwork"), output, "artwork", oneGeometryType ? wkbLineString : wkbUnknown, srs,
+  TLayerWriter artwork(data("artwork"), output, steps, "artwork", oneGeometryType ? wkbLineString : wkbUnknown, srs,
                        {{"layer", OFTString}, {"label", OFTString}, {"id", OFTString}, {"kind", OFTString}});
   artwork.TransformWith(transform);
   std::unique_ptr<TLayerWriter> areas;
   if (oneGeometryType) {
-    areas = std::make_unique<TLayerWriter>(data("artwork_areas"), output, "artwork_areas", wkbPolygon, srs,
+    areas = std::make_unique<TLayerWriter>(data("artwork_areas"), output, steps, "artwork_areas", wkbPolygon, srs,
                                            std::initializer_list<std::pair<const char*, OGRFieldType>>{
                                                {"layer", OFTString}, {"label", OFTString}, {"id", OFTString}, {"kind", OFTString}});
     areas->TransformWith(transform);
@@ -139,7 +165,7 @@ void WriteLayers(const TDatasetFor& data, const std::string& output, const TGisM
     TLayerWriter& into = a.Closed && areas ? *areas : artwork;
     into.Add(a.Closed ? Polygon(a.Points) : Line(a.Points), a.Layer, a.Label, a.Id, a.Kind);
   }
-  TLayerWriter labels(data("labels"), output, "labels", wkbPoint, srs, {{"text", OFTString}, {"layer", OFTString}, {"id", OFTString}});
+  TLayerWriter labels(data("labels"), output, steps, "labels", wkbPoint, srs, {{"text", OFTString}, {"layer", OFTString}, {"id", OFTString}});
   labels.TransformWith(transform);
   for (const TGisLabel& l : map.Labels) labels.Add(std::make_unique<OGRPoint>(l.At.X, l.At.Y), l.Text, l.Layer, l.Id);
 }
@@ -187,13 +213,14 @@ void WriteFiles(const TGdalWrite& write) {
     if (!files.back()) Fail(output, "the " + format + " file " + path.filename().string() + " cannot be made");
     return *files.back();
   };
+  TWriteSteps steps(write.Step, map);
   if (geojson) {
     WriteLayers([&](const char* layer) -> GDALDataset& { return create(temporary / (std::string(layer) + ".geojson")); },
-                output, map, srs.get(), nullptr, false);
+                output, steps, map, srs.get(), nullptr, false);
   } else {
     GDALDataset& data = create(temporary);
     const bool transaction = data.StartTransaction() == OGRERR_NONE;
-    WriteLayers([&](const char*) -> GDALDataset& { return data; }, output, map, kml ? wgs84.get() : srs.get(),
+    WriteLayers([&](const char*) -> GDALDataset& { return data; }, output, steps, map, kml ? wgs84.get() : srs.get(),
                 transform.get(), shapefile);
     if (transaction && data.CommitTransaction() != OGRERR_NONE) Fail(output, "the layers cannot be stored");
   }

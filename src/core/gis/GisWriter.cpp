@@ -53,7 +53,8 @@ bool IsGisFormat(const std::string& format) {
 
 double GisMetresPerUnit(const std::string& crs) { return GdalCalls().MetresPerUnit(crs); }
 
-std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGisOptions& options) {
+std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGisOptions& options,
+                        const TGisStep& step) {
   const std::string format = options.Format.empty() ? GisFormatOf(output) : options.Format;
   if (!IsGisFormat(format)) throw std::runtime_error("\"" + format + "\" is no format written here (GPKG, GeoJSON, KML, ESRI Shapefile)");
   const bool shapefile = format == "ESRI Shapefile", kml = format == "KML", geojson = format == "GeoJSON";
@@ -80,7 +81,7 @@ std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGi
   try {
     // GeoJSON holds one layer a file: there, as for Shapefiles, the output is a folder.
     if (folder) fs::create_directory(temporary);
-    GdalCalls().WriteFiles({output, temporary, format, options.Crs, map});
+    GdalCalls().WriteFiles({output, temporary, format, options.Crs, map, step});
     if (exists && folder) {  // a folder is not renamed over another
       const fs::path old = Beside(target);
       fs::rename(target, old);

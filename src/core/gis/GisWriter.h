@@ -7,6 +7,7 @@
 // and a Shapefile's artwork areas go apart (artwork_areas), as it holds one
 // kind of geometry a file. KML is in WGS 84 and needs the coordinates' CRS.
 
+#include <functional>
 #include <string>
 
 #include "GisMap.h"
@@ -26,6 +27,11 @@ bool IsGisFormat(const std::string& format);
 // that is not known or not projected (the plot's coordinates are lengths).
 double GisMetresPerUnit(const std::string& crs);
 
+// Told the features written so far of all, every few hundred; what it throws
+// (a cancel) stops the write.
+using TGisStep = std::function<void(long done, long total)>;
+
 // Throws std::runtime_error naming the output and what is wrong; nothing is
 // left behind on failure. Returns the path written (a Shapefile's folder).
-std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGisOptions& options);
+std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGisOptions& options,
+                        const TGisStep& step = {});

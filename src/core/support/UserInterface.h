@@ -84,6 +84,18 @@ public:
   void Warning(std::string_view) override {}
 };
 
+// A command run inside a longer one: its bar 0..100 moves the longer one's
+// from `from` to `to` percent, so that the bar goes once across the whole.
+class TProgressShareUserInterface : public TForwardingUserInterface {
+public:
+  TProgressShareUserInterface(TUserInterface& to, int from, int until)
+      : TForwardingUserInterface(to), from_(from), until_(until) {}
+  void Progress(int percent) override { TForwardingUserInterface::Progress(from_ + (until_ - from_) * percent / 100); }
+
+private:
+  int from_, until_;
+};
+
 // Shows the busy state for the life of the guard, also when leaving by exception.
 class TBusyGuard {
 public:
