@@ -21,12 +21,13 @@ public:
   void SetPairs(std::vector<TGraphPair> pairs) {
     beginResetModel();
     pairs_ = std::move(pairs);
+    listed_ = true;
     endResetModel();
   }
   const std::vector<TGraphPair>& Pairs() const { return pairs_; }
 
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : GraphGridRows(pairs_.size()) - 1;
+    return parent.isValid() ? 0 : (listed_ ? GraphGridRows(pairs_.size()) : GraphGridRowsUnlisted) - 1;
   }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
   QVariant data(const QModelIndex& index, int role) const override {
@@ -42,6 +43,7 @@ public:
 private:
   TMergeState& merge_;
   std::vector<TGraphPair> pairs_;
+  bool listed_ = false;
 };
 
 TGraphsDialog::TGraphsDialog(TAppContext& app, TQtUserInterface& ui, QWidget* parent)

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,7 +25,6 @@
 #include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,7 +38,6 @@
 #include "StationTieInDialog.h"
 #include "PlotWindowWidget.h"
 #include "QtDrawingSurface.h"
-#include "app/DataFiles.h"
 #include "app/Magnification.h"
 #include "app/SettingsFile.h"
 #include "WindowPlace.h"
@@ -50,6 +47,7 @@
 #include "ProcessLogDialog.h"
 #include "RepairDialog.h"
 #include "ValidateDialog.h"
+#include "UserGuide.h"
 #include "WidgetHelpers.h"
 #include "app/Version.h"
 #include "export/QMColors.h"
@@ -423,12 +421,7 @@ void TMainWindow::BuildMenus() {
          }
        }},
       {"&Options", "&Get User Defaults", [this] { ApplyUserDefaults(); }},
-      {"&Help", "&Contents", [this] {
-         // Where no browser can be started, the guide's place is shown instead.
-         const QString guide = QString::fromStdString(UserGuidePath().string());
-         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
-           ui_.Warning("No browser could open the user guide. It is here:\r\n" + ToCore(guide));
-       }},
+      {"&Help", "&Contents", [this] { OpenUserGuide(ui_); }},
       {"&Help", "&About", [this] {
          QMessageBox::about(this, "About Quillmap",
                             "<b>Quillmap</b><br>" + FromCore(AboutVersionText()) +

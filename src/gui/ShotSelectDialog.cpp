@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "ClipView.h"
+#include "UserGuide.h"
 #include "WidgetHelpers.h"
 
 namespace {
@@ -41,6 +42,7 @@ TShotSelectDialog::TShotSelectDialog(TAppContext& app, TQtUserInterface& ui, QWi
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(progress_, 1);
   bottom->addWidget(Button("Close", this, [this] { hide(); }, "CloseBtn"));
+  bottom->addWidget(Button("Help", this, [this] { OpenUserGuide(ui_, "shot-select"); }, "HelpBtn"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages, 1);
   layout->addLayout(bottom);

@@ -72,6 +72,25 @@ TEST_F(TSettingsFileFixture, RestoresEveryValueAndCheckMarkInACommaLocaleToo) {
   EXPECT_NE(ReadBytes(file).find("<Float>1.75</Float>"), std::string::npos);
 }
 
+// A profile's base scale differs from a plan's: the file's scale factor
+// comes back whichever view the window showed before.
+TEST(SettingsFile, RestoresTheScaleFactorOfAnotherView) {
+  TRecordingUserInterface ui;
+  const std::string sample = std::string(QUILLMAP_TEST_DATA_DIR) + "/../../examples/blue-spring.plt";
+  TAppContext app(ui);
+  ASSERT_TRUE(app.LoadPlotFile(sample).Loaded);
+  app.Settings.Set(S::View, 1);
+  app.Settings.Set(S::ScaleFactor, 2);
+  const std::string file = WriteScratchFile("profile.vmsf", "");
+  SaveCaveTreeXML(app, file);
+  TAppContext fresh(ui);
+  ASSERT_TRUE(fresh.LoadPlotFile(sample).Loaded);
+  ASSERT_EQ(fresh.Settings.Choice(S::View), 0);
+  LoadCaveTreeFromFile(fresh, file);
+  EXPECT_EQ(fresh.Settings.Choice(S::View), 1);
+  EXPECT_NEAR(fresh.Settings.Value(S::ScaleFactor), 2, 1e-9);
+}
+
 TEST_F(TSettingsFileFixture, MatchesTheTreeByKindAndName) {
   // Both surveys named A are checked by the one mark; names of another tree match nothing.
   const std::string file = WriteScratchFile("names.vmsf", R"(<SVGSettings Quillmap="1.0"><CheckBoxes>
@@ -175,6 +194,10 @@ TEST(RecentFiles, KeepsFiveExistingFilesMostRecentFirst) {
   loaded.Load(TIniFile(ini.Path()));
   EXPECT_EQ(loaded.Paths(), recent.Paths());
   EXPECT_NE(ReadBytes(ini.Path()).find("Zoom=2"), std::string::npos);
+  // Read from the file, a path listed again moves to the bottom.
+  TRecentFiles duplicated;
+  duplicated.Load(TIniFile(WriteScratchFile("Lumbra32.ini", "[Export3D]\r\nCount=3\r\nPath0=a\r\nPath1=b\r\nPath2=a\r\n")));
+  EXPECT_EQ(duplicated.Paths(), (std::vector<std::string>{"b", "a"}));
 }
 
 // The suite's shared files keep every line of the other programs byte for

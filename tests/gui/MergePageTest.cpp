@@ -182,8 +182,9 @@ TEST_F(TMergePageFixture, GraphsListThePairsAndTheirDetails) {
   EXPECT_EQ(window.Views().currentWidget(), &panel);
   TGraphsDialog& graphs = window.GraphsDialog();
   graphs.ShowGraphsDlg();
-  QTest::mouseClick(graphs.findChild<QPushButton*>("DisplayGraphsBtn"), Qt::LeftButton);
   QAbstractItemModel* model = graphs.PairsGrid()->model();
+  EXPECT_EQ(model->rowCount(), 24);  // 25 rows with the heading, until the first listing
+  QTest::mouseClick(graphs.findChild<QPushButton*>("DisplayGraphsBtn"), Qt::LeftButton);
   ASSERT_GT(model->rowCount(), 10);
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "From");
   // Every plot shot finds its partner in a target exported from the same plot.

@@ -31,6 +31,17 @@ struct TToolsFixture : ::testing::Test {
   TMainWindow window{ui};
 };
 
+TEST_F(TToolsFixture, HelpOpensTheGuideAtTheToolsSection) {
+  TUrlCatcher browser;
+  TShotSelectDialog& tool = window.ShotSelectDialog();
+  tool.DoShotSelectDialog();
+  QTest::mouseClick(tool.findChild<QPushButton*>("HelpBtn"), Qt::LeftButton);
+  ASSERT_EQ(browser.urls.size(), 1u);
+  EXPECT_EQ(browser.urls[0].fileName(), "guide.html");
+  EXPECT_EQ(browser.urls[0].fragment(), "shot-select");
+  EXPECT_NE(ReadBytes(browser.urls[0].toLocalFile().toStdString()).find("id=\"shot-select\""), std::string::npos);
+}
+
 TEST_F(TToolsFixture, DraggingALimitLineMovesItsSpinAndSelectTicksTheShotsInside) {
   TShotSelectDialog& tool = window.ShotSelectDialog();
   tool.DoShotSelectDialog();

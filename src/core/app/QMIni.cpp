@@ -99,11 +99,14 @@ void TRecentFiles::Load(const TIniFile& file) {
   paths_.clear();
   // A count beyond any list (2147483647) reads no more than there can be.
   const int count = std::min(file.ReadInteger(RecentSection, "Count", 0), MaxListed);
-  // Each path goes to the bottom; one already listed is not listed again.
-  for (int i = 0; i < count && paths_.size() < Limit; ++i)
-    if (const auto path = file.Read(RecentSection, "Path" + std::to_string(i)); path && !path->empty())
-      if (std::find(paths_.begin(), paths_.end(), *path) == paths_.end() && paths_.size() < Limit)
-        paths_.push_back(*path);
+  // Each path goes to the bottom, one already listed moving there; what
+  // goes beyond the limit falls off the bottom.
+  for (int i = 0; i < count; ++i)
+    if (const auto path = file.Read(RecentSection, "Path" + std::to_string(i)); path && !path->empty()) {
+      std::erase(paths_, *path);
+      paths_.push_back(*path);
+      if (paths_.size() > Limit) paths_.resize(Limit);
+    }
 }
 
 void TRecentFiles::Save(TIniFile& file) const {

@@ -51,7 +51,9 @@ TMapSettings GatherMapSettings(const TSettingsModel& settings) {
   return map;
 }
 
-void ApplyMapSettings(TSettingsModel& settings, double baseScale, const TMapSettings& map) {
+// The projection's base scale is read once the view is set: a profile's
+// differs from a plan's.
+void ApplyMapSettings(TSettingsModel& settings, const TProjection& projection, const TMapSettings& map) {
   settings.Set(S::AI10Compatible, map.AI10Compatible);
   settings.Set(S::Units, map.USUnits ? 0 : 1);
   settings.Set(S::View, map.PlanView ? 0 : 1);
@@ -67,7 +69,7 @@ void ApplyMapSettings(TSettingsModel& settings, double baseScale, const TMapSett
   // With their reactions: feet per inch, ratio and paper rotation follow.
   // The scale goes in as the ratio: a scale that the ratio made may lie
   // below the scale factor control's own range.
-  if (baseScale > 0) settings.Set(S::Ratio, 12 / (baseScale * map.Scale));
+  if (const double baseScale = projection.BaseScale; baseScale > 0) settings.Set(S::Ratio, 12 / (baseScale * map.Scale));
   else settings.SetWithoutReaction(S::ScaleFactor, map.Scale);  // no survey loaded yet
   settings.Set(S::Yaw, map.ViewAngle);
 }
@@ -238,7 +240,7 @@ void LoadCaveTreeFromFile(TAppContext& app, const std::string& fileName,
     const std::vector<std::pair<int, TFeatureInfo>> features =
         app.Plot.FileLoaded ? ReadFeatureSettings(doc, app.Plot) : std::vector<std::pair<int, TFeatureInfo>>{};
     // Everything read and checked: now it applies.
-    if (map) ApplyMapSettings(app.Settings, app.Projection.BaseScale, settings);
+    if (map) ApplyMapSettings(app.Settings, app.Projection, settings);
     if (app.Plot.FileLoaded) {
       ApplyCheckBoxes(doc, app.Tree, progress);
       for (const auto& [index, info] : features) {

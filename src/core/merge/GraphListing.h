@@ -27,6 +27,8 @@ struct TDisplayItem {
 std::vector<TGraphPair> FindPairs(TSurveyGraph& base, TSurveyGraph& morph);
 // The grid's row count: a heading row and one per pair, at least 10.
 int GraphGridRows(std::size_t pairs);
+// The grid's row count until the first listing, heading row included.
+inline constexpr int GraphGridRowsUnlisted = 25;
 // The shot of an edge; not valid for -1, or for an index the graph no
 // longer has (a merge rebuilt the graphs under the listing).
 TDisplayItem GetDisplayItem(const TSurveyGraph& graph, int edge);
