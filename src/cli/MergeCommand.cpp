@@ -1,5 +1,5 @@
 // quillmap merge FILE.plt TARGET.svg [-o OUT.svg] [--match] [--morph A,B,P[,N]]
-// [--dry-run] [--report OUT.json] [--replace-target] [--warp-layer ID ...]
+// [--dry-run] [--report OUT.json] [--replace-target] [--other-cave] [--warp-layer ID ...]
 // [export options]: the
 // drawing's artwork morphed onto the survey as it is now, its survey layers
 // renewed, saved after backups of the file it replaces.
@@ -46,7 +46,7 @@ private:
 using S = TSetting;
 
 struct TMergeOptions {
-  bool match = false, dryRun = false, replaceTarget = false, json = false;
+  bool match = false, dryRun = false, replaceTarget = false, json = false, otherCave = false;
   std::string report;
   std::vector<std::pair<TSetting, double>> morph;
   std::vector<std::string> warpLayers;
@@ -57,6 +57,7 @@ bool MergeOption(TMergeOptions& options, const std::string& name, const std::fun
   if (name == "match") options.match = true;
   else if (name == "dry-run") options.dryRun = true;
   else if (name == "replace-target") options.replaceTarget = true;
+  else if (name == "other-cave") options.otherCave = true;
   else if (name == "json") options.json = true;
   else if (name == "report") options.report = value();
   else if (name == "warp-layer") options.warpLayers.push_back(value());
@@ -130,7 +131,8 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
   std::ostringstream json;
   json << "{\"output\": " << (output.empty() ? "null" : JsonString(output)) << ", \"pairs\": " << report.Pairs
        << ", \"targetUnpaired\": " << IdList(report.TargetUnpaired)
-       << ", \"sourceUnpaired\": " << IdList(report.SourceUnpaired) << ", \"layers\": {";
+       << ", \"sourceUnpaired\": " << IdList(report.SourceUnpaired)
+       << ", \"otherCave\": " << (report.OtherCave ? "true" : "false") << ", \"layers\": {";
   for (std::size_t i = 0; i < report.Layers.size(); ++i)
     json << (i ? ", " : "") << JsonString(report.Layers[i].Layer) << ": " << report.Layers[i].Elements;
   json << "}, \"groupsMoved\": " << report.GroupsMoved << ", \"largestMove\": {\"pt\": " << FormatFixed(report.LargestMove, 3)
@@ -206,6 +208,7 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err,
   bool terminal = &err == &std::cerr && isatty(STDERR_FILENO);
   TConsoleUserInterface ui(err, request.drawings.front(), terminal, request.verbose);
   if (options.replaceTarget) ui.AnswerYes("overwrite Source Map");
+  if (options.otherCave) ui.AnswerYes("looks like another cave");
   TAppContext app(ui, SuiteSurveyFoot());
   const TTreesLeftAtEnd left(app.Merge, end);
   if (int status = PrepareMerge(app, ui, request, options, err); status != ExitLoaded) return status;
@@ -225,9 +228,11 @@ int MergeCommand(const TCommandArgs& args, std::ostream& out, std::ostream& err,
     return result == TAppContext::TMergeResult::NotMerged ? ExitFailed : ExitLoaded;
   }
   if (result != TAppContext::TMergeResult::Saved) {
-    err << "quillmap: nothing saved" << (IsSameFile(request.outFile, request.drawings.front())
-                                              ? ": the output is the drawing merged from; give --replace-target to replace it"
-                                              : "")
+    err << "quillmap: nothing saved"
+        << (app.Merge.Report.OtherCave ? ": the drawing looks like another cave's; give --other-cave to merge it all the same"
+            : IsSameFile(request.outFile, request.drawings.front())
+                ? ": the output is the drawing merged from; give --replace-target to replace it"
+                : "")
         << '\n';
     return ExitFailed;
   }
@@ -242,7 +247,7 @@ int CompareCommand(const TCommandArgs& args, std::ostream& out, std::ostream& er
   try {
     request = ParseExportArgs(
         args, [&](const std::string& name, const auto& value) { return MergeOption(options, name, value); }, {true, 1});
-    if (options.dryRun || options.replaceTarget || !options.report.empty() || !options.morph.empty() ||
+    if (options.dryRun || options.replaceTarget || options.otherCave || !options.report.empty() || !options.morph.empty() ||
         !options.warpLayers.empty() || !request.outFile.empty())
       throw TUsageError("compare takes no merge or output options");
   } catch (const TUsageError& error) {

@@ -101,6 +101,24 @@ TEST(CliMerge, SaysWhenTheDrawingWasMadeAtOtherSettings) {
   EXPECT_NE(run.out.find("Merged at other settings than the drawing's: "), std::string::npos) << run.out;
 }
 
+// Another cave's plot pairs a shot or two by station name alone: refused
+// with nothing written, unless told.
+TEST(CliMerge, RefusesADrawingOfAnotherCaveUnlessTold) {
+  TMergeFiles files;
+  const std::string sample = files.folder + "/blue-spring.svg";
+  ASSERT_EQ(RunCli({"export", std::string(QUILLMAP_EXAMPLES_DIR) + "/blue-spring.plt", "-o", sample}).status, ExitLoaded);
+  const std::string output = files.folder + "/other_Mrg.svg", report = files.folder + "/other.json";
+  TRun run = RunCli({"merge", files.plot, sample, "-o", output, "--report", report});
+  EXPECT_EQ(run.status, ExitFailed);
+  EXPECT_NE(run.err.find("looks like another cave"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("give --other-cave"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_NE(ReadBytes(report).find("\"otherCave\": true"), std::string::npos);
+  run = RunCli({"merge", files.plot, sample, "-o", output, "--other-cave"});
+  EXPECT_EQ(run.status, ExitLoaded) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(output));
+}
+
 TEST(CliMerge, DryRunPrintsTheReportAndWritesNothing) {
   TMergeFiles files;
   const std::string drawing = ReadBytes(files.drawing);

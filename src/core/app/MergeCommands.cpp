@@ -193,11 +193,15 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
   TProgressDisplay progress(ui_);
   progress.SetProgress(0);
   Merge.Report.Clear();
-  // The drawing as its file has it (an earlier merge changed it in memory).
-  if (!Merge.TargetLoaded || Merge.MergeMorph) LoadMergeTarget(Merge.TargetFilename);
   // Each phase's share of the bar is its share of the time, measured on a
   // 15 500-shot cave with 17 MB of drawing.
-  std::optional<TProgressPhase> phase(std::in_place, progress, 0, 30);
+  constexpr int Read = 10, Loaded = 30;
+  // The drawing as its file has it (an earlier merge changed it in memory).
+  if (!Merge.TargetLoaded || Merge.MergeMorph) {
+    TProgressShareUserInterface reading(ui_, 0, Read);
+    LoadMergeTarget(Merge.TargetFilename, reading);
+  }
+  std::optional<TProgressPhase> phase(std::in_place, progress, Read, Loaded);
   try {
     // A drawing made at other settings would be merged off its shots: ask
     // first (the comparison reads the settings and the drawing, not the export).
@@ -233,15 +237,31 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
       // The read for the merge alone left out a layer of the surveyor's own
       // among the survey's, which the merge keeps.
       TUnwarnedUserInterface unwarned(ui_);
-      LoadMergeTarget(Merge.TargetFilename, unwarned);
+      TProgressShareUserInterface reading(unwarned, Read, Loaded);
+      LoadMergeTarget(Merge.TargetFilename, reading);
       loadSurvey();
     }
     phase.reset();
-    phase.emplace(progress, 30, 68);
+    phase.emplace(progress, Loaded, 68);
     progress.DisplayStatus1("Do Morph", clLime);
     const TMorphFactors factors{Settings.Value(S::MorphA), Settings.Value(S::MorphB), Settings.Value(S::MorphP),
                                 static_cast<int>(Settings.Value(S::MorphN))};
-    if (!DoMorph(Merge, factors, progress, ui_, TDrawingGraph::AlreadyRead)) return TMergeResult::NotMerged;
+    // Another cave's plot pairs a few shots by chance, and would tear the drawing apart.
+    const std::string surveyName = GetRefDataFromSVG().Name;
+    const auto sameCaveOrAsked = [&] {
+      if (!LooksLikeAnotherCave(Merge, surveyName)) return true;
+      Merge.Report.OtherCave = true;
+      const std::size_t shots = static_cast<std::size_t>(Merge.MorphGraph.EdgeCount());
+      return ui_.Question("The drawing was made from \"" + Utf8ToLatin1(Merge.TargetRef.Name) + "\", not \"" +
+                          Utf8ToLatin1(surveyName) + "\", and only " +
+                          std::to_string(shots - std::min(shots, Merge.Report.TargetUnpaired.size())) + " of its " +
+                          std::to_string(shots) + " shots are in this survey: it looks like another cave.\r\n"
+                          "Merge it all the same?");
+    };
+    if (!DoMorph(Merge, factors, progress, ui_, TDrawingGraph::AlreadyRead, sameCaveOrAsked)) {
+      if (Merge.Report.OtherCave) progress.Done("Merge cancelled", "", clLime);
+      return TMergeResult::NotMerged;
+    }
     phase.reset();
     phase.emplace(progress, 68, 85);
     progress.DisplayStatus1("Do Merge", clLime);

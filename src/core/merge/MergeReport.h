@@ -18,6 +18,7 @@ struct TMergeReport {
   std::size_t Pairs = 0;
   std::vector<std::string> TargetUnpaired;  // shots of the drawing not in the new survey (renamed, removed)
   std::vector<std::string> SourceUnpaired;  // shots of the new survey not in the drawing (no artwork yet)
+  bool OtherCave = false;  // the drawing looked made from another cave (LooksLikeAnotherCave)
   struct TLayerCount {
     std::string Layer;
     int Elements = 0;

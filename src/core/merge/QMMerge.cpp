@@ -19,6 +19,7 @@
 #include "morph/QMTransform.h"
 #include "repair/QMNormalize.h"
 #include "support/SafeFile.h"
+#include "support/TextMatch.h"
 
 namespace {
 
@@ -178,8 +179,16 @@ bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing) {
   return merge.Lines.Size() > 0;
 }
 
+bool LooksLikeAnotherCave(const TMergeState& merge, const std::string& surveyName) {
+  const std::string& drawnFrom = merge.TargetRef.Name;
+  if (drawnFrom.empty() || AsciiLowerCase(drawnFrom) == AsciiLowerCase(surveyName)) return false;
+  const std::size_t shots = static_cast<std::size_t>(merge.MorphGraph.EdgeCount());
+  const std::size_t paired = shots - std::min(shots, merge.Report.TargetUnpaired.size());
+  return 2 * paired < shots;
+}
+
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,
-             TDrawingGraph drawing) {
+             TDrawingGraph drawing, const std::function<bool()>& paired) {
   if (!LoadGraphs(merge, drawing)) {
     // The layer may be there with no shot the survey has.
     ui.Error(XMLFindNode(merge.TargetDoc, "g", "id", "w2d_Vectors")
@@ -187,6 +196,7 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
                  : "Layer: w2d_vectors Missing.\r\nUnable to Morph or Merge.");
     return false;
   }
+  if (paired && !paired()) return false;
   const TMorphLines lines(merge.Lines.BaseLines, merge.Lines.MorphLines, factors);
   // The phases' shares of the bar are their shares of the time, measured on
   // a 15 500-shot cave with 17 MB of drawing.

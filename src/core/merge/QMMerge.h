@@ -92,8 +92,15 @@ bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing = TDrawingGraph::Read)
 // adjustment of its symbol layers; the layers left as drawn go into the
 // report. False (and the error shown) when no shot pairs; throws when a
 // layer to warp is not in the drawing.
+// paired: asked once the shots are paired, before anything moves; false
+// stops the morph (false returned, nothing shown).
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,
-             TDrawingGraph drawing = TDrawingGraph::Read);
+             TDrawingGraph drawing = TDrawingGraph::Read, const std::function<bool()>& paired = {});
+// Whether the paired drawing looks made from another cave: its reference
+// names another plot than surveyName, and fewer than half its shots are in
+// the survey. A cave's own drawing after a year of changes keeps most of
+// its shots; another cave shares a few station names by chance.
+bool LooksLikeAnotherCave(const TMergeState& merge, const std::string& surveyName);
 
 // The merge steps proper: missing layers recreated, the page, the survey
 // layers, definitions and entities taken from the source. The survey layers'
