@@ -35,15 +35,21 @@ def find_quillmap():
         ". Install Quillmap (its package, or cmake --install) and try again.")
 
 
-def run_quillmap(arguments):
-    """Runs quillmap; its own message becomes the extension's error."""
+def run_quillmap(arguments, names=()):
+    """Runs quillmap; its own message becomes the extension's error. names:
+    (path, what to call it) pairs for the files the extension made, so that
+    no temporary path reaches the surveyor; the answers quillmap gave its
+    own questions are left out (nobody could give them here)."""
     try:
         done = subprocess.run([find_quillmap()] + arguments, capture_output=True, text=True, check=False)
     except OSError as error:
         raise inkex.AbortExtension("Quillmap could not be started: " + str(error))
     if done.returncode != 0:
         message = (done.stderr or done.stdout).strip() or "quillmap ended with status " + str(done.returncode)
-        raise inkex.AbortExtension(message)
+        for path, name in names:
+            message = message.replace(path, name)
+        lines = [line for line in message.splitlines() if line.strip() != "quillmap: answered No"]
+        raise inkex.AbortExtension("\n".join(lines))
     return done
 
 
@@ -56,6 +62,8 @@ class UpdateFromSurvey(inkex.EffectExtension):
         pars.add_argument("--morph_p", type=float, default=2.0)
         pars.add_argument("--morph_n", type=int, default=4)
         pars.add_argument("--dry_run", type=inkex.Boolean, default=False, help="only show the report")
+        pars.add_argument("--other_cave", type=inkex.Boolean, default=False,
+                          help="merge a drawing that looks like another cave's")
         pars.add_argument("--tab", default="")
 
     def effect(self):
@@ -77,27 +85,48 @@ class UpdateFromSurvey(inkex.EffectExtension):
                 arguments.append("--match")
             if self.options.dry_run:
                 arguments.append("--dry-run")
-            run_quillmap(arguments)
+            if self.options.other_cave:
+                arguments.append("--other-cave")
+            if not self.has_reference_data():
+                raise inkex.AbortExtension(
+                    "This drawing has no Quillmap reference data (the layer w2d_Ref), so the survey cannot be "
+                    "placed on it. Add it in Quillmap's window (Merge / Morph page: Load SVG Target, then Yes to "
+                    "adding reference data), or run: quillmap repair DRAWING.svg -o FIXED.svg " + plot)
+            run_quillmap(arguments, [(drawing, self.drawing_name()), (merged, "the merged drawing"),
+                                     (report, "the report")])
             with open(report, encoding="utf-8") as data:
                 self.say(json.load(data))
             if self.options.dry_run:
-                return
+                return  # the drawing stays as it is: Inkscape is given nothing
             with open(merged, "rb") as data:
                 self.document = inkex.load_svg(data)
+        # The new document's root, not the one it replaced: the plot is saved with it.
+        self.svg = self.document.getroot()
         self.svg.set(PLOT_ATTRIBUTE, os.path.abspath(plot))
 
-    def say(self, report):
+    def has_reference_data(self):
+        return any(group.get("id") == "w2d_Ref" for group in self.svg.iter("{http://www.w3.org/2000/svg}g"))
+
+    def drawing_name(self):
+        path = os.environ.get("DOCUMENT_PATH", "")
+        return os.path.basename(path) if path else "the drawing"
+
+    @staticmethod
+    def say(report):
+        """The report in one short line: Inkscape shows whatever an effect
+        says under a warning, so it says little (the whole report is in
+        quillmap merge --report)."""
+        parts = ["Quillmap: %s line pairs" % report.get("pairs", 0)]
         fit = report.get("fit") or {}
-        lines = ["Quillmap: %s line pairs" % report.get("pairs", 0)]
         if fit:
-            lines.append("Fit: median %.2f pt, 95%% %.2f pt, largest %.2f pt" % (
+            parts.append("fit median %.2f pt, 95%% %.2f pt, largest %.2f pt" % (
                 fit.get("median_pt", 0), fit.get("p95_pt", 0), fit.get("max_pt", 0)))
-        for key, caption in (("targetUnpaired", "Drawing shots not in the survey"),
-                             ("sourceUnpaired", "Survey shots not in the drawing")):
+        for key, caption in (("targetUnpaired", "drawing shots not in the survey"),
+                             ("sourceUnpaired", "new survey shots")):
             shots = report.get(key) or []
             if shots:
-                lines.append("%s (%d): %s" % (caption, len(shots), ", ".join(shots[:20]) + (" ..." if len(shots) > 20 else "")))
-        inkex.errormsg("\n".join(lines))
+                parts.append("%d %s" % (len(shots), caption))
+        inkex.errormsg("; ".join(parts))
 
 
 if __name__ == "__main__":

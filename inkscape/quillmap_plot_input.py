@@ -4,6 +4,7 @@ plot as Quillmap's layered drawing (with the window's saved defaults, and
 what the import dialog chose over them), and Inkscape opens that."""
 
 import os
+import shutil
 
 import inkex
 from quillmap_merge import run_quillmap
@@ -20,10 +21,11 @@ class PlotInput(inkex.CallExtension):
         pars.add_argument("--orientation", default="")
 
     def call(self, input_file, output_file):
-        # quillmap tells a plot file by its extension.
+        # quillmap tells a plot file by its extension: a copy, never the
+        # surveyor's file, takes one.
         if not input_file.lower().endswith((".plt", ".plf")):
             named = os.path.join(os.path.dirname(output_file), "plot.plt")
-            os.replace(input_file, named)
+            shutil.copyfile(input_file, named)
             input_file = named
         arguments = ["export", input_file, "-o", output_file, "--overwrite", "--user-defaults"]
         if self.options.view:
@@ -37,7 +39,13 @@ class PlotInput(inkex.CallExtension):
         run_quillmap(arguments)
         # The drawing is ISO-8859-1, as the export writes it: read as bytes.
         with open(output_file, "rb") as data:
-            return inkex.load_svg(data)
+            document = inkex.load_svg(data)
+        # Saved, the drawing is a new .svg beside the plot, never the plot itself.
+        plot = os.environ.get("DOCUMENT_PATH") or self.options.input_file
+        if isinstance(plot, str):
+            document.getroot().set(inkex.addNS("docname", "sodipodi"),
+                                   os.path.splitext(os.path.basename(plot))[0] + ".svg")
+        return document
 
 
 if __name__ == "__main__":

@@ -48,6 +48,8 @@ cp "$root/tests/data/artwork/blue-spring-artwork.svg" "$work/drawing.svg"
 "$python" "$root/inkscape/quillmap_merge.py" --plot="$work/moved.plt" "$work/drawing.svg" >"$work/effect.svg" 2>"$work/effect.log" \
   || { cat "$work/effect.log" >&2; fail "the effect failed"; }
 grep -q "line pairs" "$work/effect.log" || fail "the effect said no report"
+[ "$(wc -l <"$work/effect.log")" -le 1 ] || { cat "$work/effect.log" >&2; fail "the effect's report is more than a line"; }
+grep -q "data-quillmap-plot=\"$work/moved.plt\"" "$work/effect.svg" || fail "the result does not keep its plot file"
 quillmap merge "$work/moved.plt" "$work/drawing.svg" --match -o "$work/cli.svg" >/dev/null
 "$python" - "$work/effect.svg" "$work/cli.svg" <<'PY' || fail "the effect's artwork differs from quillmap merge --match"
 import re, sys
@@ -85,4 +87,19 @@ if "$python" "$root/inkscape/quillmap_merge.py" --plot="$work/bad.plt" "$work/dr
 fi
 grep -q "bad.plt" "$work/bad.log" || { cat "$work/bad.log" >&2; fail "the bad plot's message does not name it"; }
 [ ! -s "$work/bad.svg" ] || fail "output from a bad plot file"
-echo "refused: no quillmap, a bad plot file"
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><path d="M0,0 L10,10"/></svg>' >"$work/plain.svg"
+if DOCUMENT_PATH="$work/plain.svg" "$python" "$root/inkscape/quillmap_merge.py" --plot="$work/moved.plt" "$work/plain.svg" \
+  >"$work/plain-out.svg" 2>"$work/plain.log"; then fail "merged a drawing without reference data"; fi
+grep -q "quillmap repair" "$work/plain.log" || { cat "$work/plain.log" >&2; fail "no word of how to add reference data"; }
+! grep -q -e "/quillmap-" -e "answered" -e "Would you like" "$work/plain.log" || { cat "$work/plain.log" >&2; fail "a temporary path or an unanswerable question"; }
+[ ! -s "$work/plain-out.svg" ] || fail "output from a drawing without reference data"
+echo "refused: no quillmap, a bad plot file, a drawing without reference data"
+
+# 4. A plot file of another name opened through the input: the file stays,
+# and the drawing is named as a new .svg beside it.
+cp "$work/cave.plt" "$work/cave.survey"
+"$python" "$root/inkscape/quillmap_plot_input.py" "$work/cave.survey" >"$work/input.svg" 2>"$work/input.log" \
+  || { cat "$work/input.log" >&2; fail "the plot input failed"; }
+cmp -s "$work/cave.plt" "$work/cave.survey" || fail "the plot input moved or changed the surveyor's file"
+grep -q ':docname="cave.svg"' "$work/input.svg" || fail "the opened plot is not named cave.svg"
+echo "input: the plot file kept, the drawing named cave.svg"
