@@ -4,8 +4,8 @@
 # tests that open merged drawings in Inkscape; the build does not need it.
 set -euo pipefail
 # Inkscape's extension library needs lxml, cssselect, numpy and tinycss2, which
-# it only recommends.
-packages=(inkscape python3-lxml python3-cssselect python3-numpy python3-tinycss2 xvfb xdotool imagemagick)
+# it only recommends. The window's frame test runs it under a window manager (openbox).
+packages=(inkscape python3-lxml python3-cssselect python3-numpy python3-tinycss2 xvfb xdotool imagemagick openbox x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QWheelEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -471,6 +472,31 @@ void TMainWindow::RestorePlace(QSize room) {
   splitter_->setSizes({place.SettingsWidth, std::max(1, width() - place.SettingsWidth)});
   if (place.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   keepPlace_ = true;
+}
+
+// A window manager's frame (its title bar) comes on top of the size asked
+// for, and is known only some moments after the window shows: the window is
+// fitted again then, so that its status bar stays on a small screen.
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!keepPlace_) return;
+  for (int ms : {0, 100, 300, 1000}) QTimer::singleShot(ms, this, [this] { KeepFrameOnScreen(); });
+}
+
+void TMainWindow::KeepFrameOnScreen() {
+  QScreen* shownOn = screen();
+  if (!shownOn || isMaximized() || isFullScreen()) return;
+  const QRect room = shownOn->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize margins = frame.size() - size();
+  const QSize fitted = size().boundedTo(room.size() - margins).expandedTo(minimumSizeHint());
+  if (fitted != size()) resize(fitted);
+  QRect placed(frame.topLeft(), fitted + margins);
+  if (placed.right() > room.right()) placed.moveRight(room.right());
+  if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+  if (placed.left() < room.left()) placed.moveLeft(room.left());
+  if (placed.top() < room.top()) placed.moveTop(room.top());
+  if (placed.topLeft() != frame.topLeft()) move(placed.topLeft());
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {

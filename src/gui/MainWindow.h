@@ -71,6 +71,9 @@ private:
   void ZoomAbout(QPoint at, int notches);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The window with its frame inside the screen's room.
+  void KeepFrameOnScreen();
 
   void RefuseMarginsWithoutASheet();
 

@@ -131,6 +131,7 @@ TEST(WindowPlace, KeptInTheUserDefaultsAndBoundedByTheScreen) {
     TMainWindow first(ui);
     first.RestorePlace({1920, 1080});
     first.show();
+    QApplication::processEvents();  // fitted to the screen once shown
     first.resize(1100, 700);
     QApplication::processEvents();
     first.close();

@@ -292,7 +292,8 @@ void SetNodeAttributes(TXMLNode node, bool inkscape, bool illustrator) {
 }
 
 void DeleteInkscapeAttribs(TXMLNode node) {
-  for (std::string_view name : {"inkscape:groupmode", "xmlns:inkscape", "xmlns:sodipodi"}) XMLDeleteAttribute(node, name);
+  for (std::string_view name : {"inkscape:groupmode", "sodipodi:insensitive", "xmlns:inkscape", "xmlns:sodipodi"})
+    XMLDeleteAttribute(node, name);
 }
 
 void DeleteIllustratorAttribs(TXMLNode node) {

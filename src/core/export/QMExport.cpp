@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view SVGNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view XLinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr std::string_view InkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
+constexpr std::string_view SodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 constexpr std::string_view IllustratorNamespace = "http://ns.adobe.com/AdobeIllustrator/10.0/";
 constexpr std::string_view SVGPublicId = "-//W3C//DTD SVG 20010904//EN";
 constexpr std::string_view SVGSystemId = "http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd";
@@ -69,6 +70,11 @@ const TStyleEntity StyleEntities[] = {
     {"FeatureNameStyle", "fill:", &TSVGColors::FeatureNameColor, LabelFont},
 };
 
+// What a layer is to the surveyor: a place to draw, one hidden at first, or
+// the survey's, which a merge writes anew (locked in Inkscape, so that
+// nothing is drawn where the next merge would replace it).
+enum class TLayerUse { Drawing, Hidden, Survey };
+
 // The layer tree in document order (bottom to top in the drawing).
 struct TLayerSpec {
   std::string_view Id;
@@ -76,36 +82,48 @@ struct TLayerSpec {
   int Share = 0;          // a top layer's share of the export's time, percent (measured at 15 500 shots)
   void (*Content)(TSVGExport&) = nullptr;
   std::span<const TLayerSpec> Children = {};
-  bool Hidden = false;
+  TLayerUse Use = TLayerUse::Drawing;
 };
 
-const TLayerSpec TracingLayers[] = {
-    {"vdr_passage", "", 0, WritePassagesLayer}, {"vdr_LRUDs", "", 0, WriteLRUDLayer}, {"vdr_Sketchmap2", ""}, {"vdr_Sketchmap1", ""}};
+using enum TLayerUse;
+
+const TLayerSpec TracingLayers[] = {{"vdr_passage", "", 0, WritePassagesLayer, {}, Survey},
+                                    {"vdr_LRUDs", "", 0, WriteLRUDLayer, {}, Survey},
+                                    {"vdr_Sketchmap2", ""},
+                                    {"vdr_Sketchmap1", ""}};
 const TLayerSpec DetailLayers[] = {{"w2d_Detail_shp", ""}, {"w2d_Detail_sym", ""}};
 const TLayerSpec WallLayers[] = {{"w2d_Walls_shp", ""}, {"w2d_Walls_sym", ""}};
-const TLayerSpec SurveyLayers[] = {{"w2d_Vectors", "", 0, WriteAllVectors}, {"w2d_Markers", "", 0, WriteAllMarkers}};
-const TLayerSpec LegendLayers[] = {{"Scalebar", "", 0, WriteScaleBar}, {"NorthArrow", "", 0, WriteNorthArrow}};
+const TLayerSpec SurveyLayers[] = {{"w2d_Vectors", "", 0, WriteAllVectors, {}, Survey},
+                                   {"w2d_Markers", "", 0, WriteAllMarkers, {}, Survey}};
+const TLayerSpec LegendLayers[] = {{"Scalebar", "", 0, WriteScaleBar, {}, Survey},
+                                   {"NorthArrow", "", 0, WriteNorthArrow, {}, Survey}};
 
 const TLayerSpec LayerTree[] = {
-    {"w2d_Background", "Background", 0, WriteBackground},
-    {"w2d_Ref", "Reference", 0, WriteReference},
-    {"vdr_Features", "Features", 5, WriteAllFeatures},
+    {"w2d_Background", "Background", 0, WriteBackground, {}, Survey},
+    {"w2d_Ref", "Reference", 0, WriteReference, {}, Survey},
+    {"vdr_Features", "Features", 5, WriteAllFeatures, {}, Survey},
     {"vdr_tracing", "Tracing", 65, nullptr, TracingLayers},
     {"w2d_Mask", "Mask"},
     {"w2d_Detail", "Details", 0, nullptr, DetailLayers},
     {"w2d_Walls", "Walls", 0, nullptr, WallLayers},
     {"w2d_Survey", "Surveys", 19, nullptr, SurveyLayers},
-    {"w2d_Flags", "Flags", 0, nullptr, {}, true},
-    {"w2d_Labels", "Stations", 8, WriteAllLabels},
-    {"w2d_Notes", "Notes", 0, nullptr, {}, true},
-    {"w2d_Grid", "Grid", 3, WriteGrid},
+    {"w2d_Flags", "Flags", 0, nullptr, {}, Hidden},
+    {"w2d_Labels", "Stations", 8, WriteAllLabels, {}, Survey},
+    {"w2d_Notes", "Notes", 0, nullptr, {}, Hidden},
+    {"w2d_Grid", "Grid", 3, WriteGrid, {}, Survey},
     {"w2d_Legend", "Legend", 0, nullptr, LegendLayers},
-    {"w2d_Frame", "Frame", 0, WriteFrame},
+    {"w2d_Frame", "Frame", 0, WriteFrame, {}, Survey},
 };
 
+// The layer Inkscape opens the drawing on: where the walls are drawn.
+constexpr std::string_view CurrentLayer = "w2d_Walls_shp";
+
 void WriteLayer(TSVGExport& run, const TLayerSpec& layer) {
-  if (layer.Hidden) run.OpenSVGLayer(layer.Id, {{"style", "display:none", true}});
-  else run.OpenSVGLayer(layer.Id);
+  switch (layer.Use) {
+    case Drawing: run.OpenSVGLayer(layer.Id); break;
+    case Hidden: run.OpenSVGLayer(layer.Id, {{"style", "display:none", true}}); break;
+    case Survey: run.OpenSVGLayer(layer.Id, {}, true); break;
+  }
   if (layer.Content) layer.Content(run);
   for (const TLayerSpec& child : layer.Children) WriteLayer(run, child);
   run.CloseSVGLayer();
@@ -157,9 +175,10 @@ void TSVGExport::MakeElementIdUnique(std::string& id) {
   }
 }
 
-void TSVGExport::OpenSVGLayer(std::string_view layerName, std::initializer_list<TLayerAttribute> attribs) {
+void TSVGExport::OpenSVGLayer(std::string_view layerName, std::initializer_list<TLayerAttribute> attribs, bool locked) {
   xml_.PutAttribute("id", MakeLayerNameUnique(layerName));
   if (info_.AddInkscape) xml_.PutAttribute("inkscape:groupmode", "layer");
+  if (info_.AddInkscape && locked) xml_.PutAttribute("sodipodi:insensitive", "true");
   if (info_.AddIllustrator) xml_.PutAttribute("i:layer", "yes");
   for (const TLayerAttribute& attribute : attribs) xml_.PutAttribute(attribute.Name, attribute.Value, attribute.NewLine);
   xml_.XMLOpenElementBlock("g");
@@ -274,7 +293,10 @@ void TSVGExport::WriteRootElement() {
   const std::string ph = std::to_string(static_cast<long>(PointsPerInch * info_.PlotParams.PaperSize.Y));
   xml_.PutAttribute("xmlns", SVGNamespace);
   xml_.PutAttribute("xmlns:xlink", XLinkNamespace, true);
-  if (info_.AddInkscape) xml_.PutAttribute("xmlns:inkscape", InkscapeNamespace, true);
+  if (info_.AddInkscape) {
+    xml_.PutAttribute("xmlns:inkscape", InkscapeNamespace, true);
+    xml_.PutAttribute("xmlns:sodipodi", SodipodiNamespace, true);
+  }
   if (info_.AddIllustrator) {
     xml_.PutAttribute("xmlns:i", IllustratorNamespace, true);
     xml_.PutAttribute("i:pageBounds", "0 0 " + pw + " -" + ph);
@@ -286,6 +308,10 @@ void TSVGExport::WriteRootElement() {
   xml_.XMLOpenElementBlock("svg");
   xml_.XMLNewLine();
   WriteDefinitions();
+  if (info_.AddInkscape) {
+    xml_.PutAttribute("inkscape:current-layer", CurrentLayer);
+    xml_.XMLWriteClosedElementAttrib("sodipodi:namedview");
+  }
   xml_.XMLNewLine();
   if (UsesClipFrame(info_)) {
     xml_.XMLWriteComment("Used to clip frame - Not compatible with AI10 - remove if necessary");

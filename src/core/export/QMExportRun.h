@@ -33,7 +33,9 @@ public:
   TXMLWriter& Xml() { return xml_; }
 
   // A layer: a g block with a unique id and the editors' layer marks.
-  void OpenSVGLayer(std::string_view layerName, std::initializer_list<TLayerAttribute> attribs = {});
+  // locked: a layer of the survey, which a merge writes anew (Inkscape keeps
+  // the pen out of it).
+  void OpenSVGLayer(std::string_view layerName, std::initializer_list<TLayerAttribute> attribs = {}, bool locked = false);
   void CloseSVGLayer() { xml_.XMLCloseElementBlock("g"); }
   // The name, or the name with "-1", "-2"... when it is taken already.
   std::string MakeLayerNameUnique(std::string_view layerName);
