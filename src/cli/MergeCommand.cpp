@@ -132,7 +132,8 @@ std::string ReportJson(const TMergeReport& report, const std::string& output) {
   json << "{\"output\": " << (output.empty() ? "null" : JsonString(output)) << ", \"pairs\": " << report.Pairs
        << ", \"targetUnpaired\": " << IdList(report.TargetUnpaired)
        << ", \"sourceUnpaired\": " << IdList(report.SourceUnpaired)
-       << ", \"otherCave\": " << (report.OtherCave ? "true" : "false") << ", \"layers\": {";
+       << ", \"otherCave\": " << (report.OtherCave ? "true" : "false") << ", \"rescued\": " << report.Rescued
+       << ", \"layers\": {";
   for (std::size_t i = 0; i < report.Layers.size(); ++i)
     json << (i ? ", " : "") << JsonString(report.Layers[i].Layer) << ": " << report.Layers[i].Elements;
   json << "}, \"groupsMoved\": " << report.GroupsMoved << ", \"largestMove\": {\"pt\": " << FormatFixed(report.LargestMove, 3)

@@ -119,6 +119,46 @@ TEST(CliMerge, RefusesADrawingOfAnotherCaveUnlessTold) {
   EXPECT_TRUE(std::filesystem::exists(output));
 }
 
+// Lines drawn where the next merge writes the survey anew (the frame layer
+// Inkscape opened on, a click on the grid or the labels): kept in a
+// layer of their own and counted, at a merge's quick read and whole read alike.
+TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
+  TMergeFiles files;
+  std::string text = ReadBytes(files.drawing);
+  const struct {
+    const char* layer;
+    const char* drawn;
+  } drawn[] = {
+      {"<g id=\"w2d_Frame\"", "<path id=\"pen1\" sodipodi:nodetypes=\"cc\" d=\"M100,100 L200,150\"/>"},
+      {"<g id=\"w2d_Grid\"", "<rect id=\"box1\" x=\"300\" y=\"300\" width=\"20\" height=\"10\"/>"},
+      {"<g id=\"w2d_Labels\"", "<ellipse id=\"ring1\" cx=\"400\" cy=\"300\" rx=\"5\" ry=\"3\"/>"},
+  };
+  for (const auto& [layer, element] : drawn) {
+    const std::size_t at = text.find(layer);
+    ASSERT_NE(at, std::string::npos) << layer;
+    text.insert(text.find('>', at) + 1, element);
+  }
+  std::ofstream(files.drawing, std::ios::binary) << text;
+  const std::string report = files.folder + "/rescued.json";
+  TRun run = RunCli({"merge", files.plot, files.drawing, "--match", "--report", report});
+  ASSERT_EQ(run.status, ExitLoaded) << run.err;
+  const std::string merged = ReadBytes(files.folder + "/cave_Mrg.svg");
+  const std::size_t rescued = merged.find("<g id=\"w2d_Rescued\"");
+  ASSERT_NE(rescued, std::string::npos);
+  EXPECT_NE(merged.find("inkscape:label=\"Rescued drawing\"", rescued), std::string::npos);
+  for (const char* id : {"pen1", "box1", "ring1"}) {
+    const std::size_t at = merged.find(std::string("id=\"") + id + "\"");
+    EXPECT_GT(at, rescued) << id;
+    EXPECT_LT(at, merged.find("</g>", rescued)) << id;
+  }
+  EXPECT_NE(ReadBytes(report).find("\"rescued\": 3"), std::string::npos) << ReadBytes(report);
+  // Merged again, they stay where they were kept, warped with the walls.
+  ASSERT_EQ(RunCli({"merge", files.plot, files.folder + "/cave_Mrg.svg", "-o", files.folder + "/again.svg", "--match"}).status,
+            ExitLoaded);
+  const std::string again = ReadBytes(files.folder + "/again.svg");
+  for (const char* id : {"pen1", "box1", "ring1"}) EXPECT_NE(again.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+}
+
 TEST(CliMerge, DryRunPrintsTheReportAndWritesNothing) {
   TMergeFiles files;
   const std::string drawing = ReadBytes(files.drawing);

@@ -194,6 +194,10 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
       {head + "<g id=\"w2d_Markers\"><g><g id=\"w2d_Labels\"><text>A</text></g></g></g><g id=\"w2d_Labels\"/>",
        TRelease::ReadAgain},
       {head + "<g id=\"w2d_Ref\"><text id=\"ref\">r</text></g>", TRelease::Kept},
+      // Drawn by the surveyor where the merge replaces the grid: read whole, to be rescued.
+      {head + "<g id=\"w2d_Grid\"><path id=\"g1\" d=\"M0,0H9\"/><rect id=\"box\" width=\"2\" height=\"2\"/></g>",
+       TRelease::ReadAgain},
+      {head + "<g id=\"w2d_Grid\"><path id=\"pen\" inkscape:original-d=\"M0,0H9\" d=\"M0,0H9\"/></g>", TRelease::ReadAgain},
   };
   for (const auto& [text, read, noted] : cases) {
     const std::string drawing = text + "</svg>";

@@ -86,7 +86,8 @@ void TLeavingOut::Start(xmlParserCtxtPtr parser, const xmlChar* name, const xmlC
     // A listed layer inside what is left out: the reader's search would find it there.
     if (layer >= 0) out_.Unsure = true;
     const TLeaveOut::TVerdict verdict =
-        out_.Judge(View(name), depth_ - layerDepth_, ReadAttributes(attributes, attributeCount));
+        out_.Judge(out_.LayerIds[static_cast<std::size_t>(layer_)], View(name), depth_ - layerDepth_,
+                   ReadAttributes(attributes, attributeCount));
     if (verdict == TLeaveOut::TVerdict::Keep && depth_ == layerDepth_ + 1) {
       keptDepth_ = depth_;
       return startBuilding();

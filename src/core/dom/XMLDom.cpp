@@ -583,6 +583,12 @@ void TXMLNode::MoveAfter(TXMLNode sibling) {
   xmlAddNextSibling(sibling.node_, node_);
 }
 
+void TXMLNode::MoveInto(TXMLNode parent) {
+  if (!node_ || !parent.node_ || node_->doc != parent.node_->doc || node_ == parent.node_) return;
+  xmlUnlinkNode(node_);
+  xmlAddChild(parent.node_, node_);
+}
+
 TXMLNode TXMLNode::AppendElement(std::string_view tag) {
   if (!node_) return {};
   xmlNsPtr ns = node_->type == XML_ELEMENT_NODE ? node_->ns : nullptr;

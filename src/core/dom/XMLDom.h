@@ -134,6 +134,9 @@ public:
   // This node (of the same document) taken from where it is and put right
   // after sibling.
   void MoveAfter(TXMLNode sibling);
+  // This node (of the same document) taken from where it is and appended
+  // as parent's last child.
+  void MoveInto(TXMLNode parent);
   // The markup of the node and everything in it; for the document type the
   // whole DOCTYPE declaration with its internal subset.
   std::string Serialize() const;
@@ -155,9 +158,9 @@ public:
 
 // What a parse leaves out of the tree, for a reader that would free it
 // right after: the content of the first "g" element with each of these ids
-// (met outside what is left out). Judge sees each element left out: how
-// deep below its layer it starts (1 for a child) and its attributes as
-// written, references unexpanded. It may keep a child whole, leave an
+// (met outside what is left out). Judge sees each element left out: the id
+// of the layer it is in, how deep below that layer it starts (1 for a
+// child) and its attributes as written, references unexpanded. It may keep a child whole, leave an
 // element out with its id noted (for the reader to confirm later that it
 // was to go), or find the leaving out unsure: the reader then parses the
 // document again whole.
@@ -167,7 +170,9 @@ struct TLeaveOut {
   };
   enum class TVerdict { Leave, Keep, Unsure, LeaveNoted };
   std::vector<std::string_view> LayerIds;
-  std::function<TVerdict(std::string_view localName, int depth, std::span<const TAttribute> attributes)> Judge;
+  std::function<TVerdict(std::string_view layerId, std::string_view localName, int depth,
+                         std::span<const TAttribute> attributes)>
+      Judge;
 
   // What the parse found: each id's layer (none when there was none), whether
   // it was unsure (also of an id it could not read, or of a listed layer

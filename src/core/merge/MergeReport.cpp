@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RescuedDrawing.h"
 #include "support/NumberText.h"
 
 void TMergeReport::NoteMove(const std::string& element, T2DVector from, T2DVector to) {
@@ -25,6 +26,9 @@ std::vector<std::string> TMergeReport::Lines() const {
   if (!ReferenceDifferences.empty()) list("Merged at other settings than the drawing's: ", ReferenceDifferences);
   list("Drawing shots not in the survey: ", TargetUnpaired);
   list("Survey shots not in the drawing: ", SourceUnpaired);
+  if (Rescued > 0)
+    lines.push_back("Rescued: " + std::to_string(Rescued) + " elements drawn in the survey's layers, kept in the layer \"" +
+                    std::string(RescuedLayerLabel) + "\" (" + std::string(RescuedLayerId) + ")");
   for (const TLayerCount& layer : Layers) lines.push_back(layer.Layer + ": " + std::to_string(layer.Elements) + " elements");
   for (const TUnwarpedLayer& layer : UnwarpedLayers)
     lines.push_back("Not warped: " + layer.Id + (layer.Label.empty() ? "" : " \"" + layer.Label + "\"") + ", " +

@@ -19,6 +19,7 @@ struct TMergeReport {
   std::vector<std::string> TargetUnpaired;  // shots of the drawing not in the new survey (renamed, removed)
   std::vector<std::string> SourceUnpaired;  // shots of the new survey not in the drawing (no artwork yet)
   bool OtherCave = false;  // the drawing looked made from another cave (LooksLikeAnotherCave)
+  int Rescued = 0;         // elements drawn in layers the merge replaces, kept in the rescued layer
   struct TLayerCount {
     std::string Layer;
     int Elements = 0;

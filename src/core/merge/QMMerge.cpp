@@ -11,6 +11,7 @@
 #include "QMAdjust.h"
 #include "QMMorph.h"
 #include "ReplacedSurvey.h"
+#include "RescuedDrawing.h"
 #include "UnwarpedLayers.h"
 #include "dom/FileLibrary.h"
 #include "dom/XMLDocLibrary.h"
@@ -79,6 +80,8 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   FixLayerNames(
       merge.TargetDoc, [&](int step, const std::string& text) { progress.AdvanceProgress(step, text); },
       info.AddInkscape, info.AddIllustrator, services.Log);
+  // Before the survey's layers are freed: what was drawn there is kept.
+  merge.RescuedElements = RescueDrawing(merge.TargetDoc, info.AddInkscape, info.AddIllustrator);
   merge.LeftOutLayers.clear();
   if (leaveOut) {
     if (ReleaseReplacedSurvey(merge.TargetDoc, &*leaveOut) == TRelease::ReadAgain) {
@@ -218,6 +221,8 @@ bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay&
   phase.emplace(progress, 28, 89);
   progress.DisplayStatus1("Morphing", clLime);
   std::vector<std::string_view> warped(std::begin(MorphedLayers), std::end(MorphedLayers));
+  merge.Report.Rescued = merge.RescuedElements;
+  if (XMLFindNode(merge.TargetDoc, "g", "id", RescuedLayerId)) warped.push_back(RescuedLayerId);
   for (const std::string& layer : merge.WarpLayers) {
     if (!XMLFindNode(merge.TargetDoc, "g", "id", layer))
       throw std::runtime_error("The drawing has no layer \"" + layer + "\" to warp");

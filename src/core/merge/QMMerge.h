@@ -39,6 +39,7 @@ struct TMergeState {
   // the merge alone left out, by the layer they were in.
   TNotedInside LeftOutLayers;
   int TargetShotCount = 0;
+  int RescuedElements = 0;  // what the target's read moved into the rescued layer
   TSurveyGraph BaseGraph{"Base Graph"}, MorphGraph{"Morph Graph"};
   std::vector<std::string> BaseShotIds, MorphShotIds;  // each edge's element id
   std::vector<char> BaseSplays;                        // each edge of the new survey: a splay

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QMResources.h"
+#include "RescuedDrawing.h"
 #include "UnwarpedLayers.h"
 #include "dom/XMLDocLibrary.h"
 #include "repair/QMNormalize.h"
@@ -84,16 +85,22 @@ TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut) 
 TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds) {
   TLeaveOut leaveOut;
   leaveOut.LayerIds.assign(std::begin(ReleasedLayers), std::end(ReleasedLayers));
-  leaveOut.Judge = [&searchedIds](std::string_view localName, int depth,
+  leaveOut.Judge = [&searchedIds](std::string_view layerId, std::string_view localName, int depth,
                                   std::span<const TLeaveOut::TAttribute> attributes) {
     using TVerdict = TLeaveOut::TVerdict;
-    if (localName != "g") return TVerdict::Leave;
     std::string_view id, groupMode, illustratorLayer;
+    bool editorMarks = false;
     for (const TLeaveOut::TAttribute& attribute : attributes) {
       if (attribute.Prefix.empty() && attribute.Name == "id") id = attribute.Value;
       if (attribute.Prefix == "inkscape" && attribute.Name == "groupmode") groupMode = attribute.Value;
       if (attribute.Prefix == "i" && attribute.Name == "layer") illustratorLayer = attribute.Value;
+      editorMarks = editorMarks || IsEditorMark(attribute.Prefix);
     }
+    // What the surveyor drew right inside the layer the merge rescues, from
+    // the drawing read whole.
+    const bool isLayer = localName == "g" && (groupMode == "layer" || illustratorLayer == "yes");
+    if (!isLayer && depth == 1 && DrawnBySurveyor(layerId, localName, editorMarks)) return TVerdict::Unsure;
+    if (localName != "g") return TVerdict::Leave;
     // As IsLayer tells, where no reference hides the value.
     if (groupMode.find('&') != std::string_view::npos || illustratorLayer.find('&') != std::string_view::npos)
       return TVerdict::Unsure;

@@ -5,6 +5,7 @@
 
 #include "QMMerge.h"
 #include "QMMorph.h"
+#include "RescuedDrawing.h"
 #include "dom/XMLDocLibrary.h"
 
 namespace {
@@ -13,7 +14,7 @@ bool IsHandled(const std::string& id, const std::vector<std::string>& warpLayers
   auto named = [&](std::string_view layer) { return layer == id; };
   return std::any_of(std::begin(MorphedLayers), std::end(MorphedLayers), named) ||
          std::any_of(std::begin(AdjustedLayers), std::end(AdjustedLayers), named) ||
-         IsCopiedLayer(id) ||
+         IsCopiedLayer(id) || id == RescuedLayerId ||
          std::find(warpLayers.begin(), warpLayers.end(), id) != warpLayers.end();
 }
 
