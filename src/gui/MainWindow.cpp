@@ -245,7 +245,8 @@ QWidget* TMainWindow::MapDisplay() {
   app_.Settings.AddListener([this](TSettingsChange change, std::optional<TSetting> setting) {
     if (change == TSettingsChange::Value && setting == S::Magnification) {
       SizePreview();
-      setWindowTitle(FromCore(MagnificationCaption({preview_->width(), preview_->height()})));
+      // The file's name stays in the caption, the preview's size after it.
+      setWindowTitle(caption_ + " - " + FromCore(MagnificationCaption({preview_->width(), preview_->height()})));
     }
   });
   auto* bar = new QHBoxLayout;
@@ -554,7 +555,8 @@ void TMainWindow::LoadPlotFile(const QString& fileName) {
   recent_.Add(file.absoluteFilePath().toLocal8Bit().toStdString());
   if (shotSelect_) shotSelect_->PresetComplex();
   ShowRecentFiles();
-  setWindowTitle("Quillmap - " + file.fileName());
+  caption_ = "Quillmap - " + file.fileName();
+  setWindowTitle(caption_);
   settingsTabs_->setCurrentIndex(0);
 }
 

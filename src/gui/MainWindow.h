@@ -78,6 +78,7 @@ private:
   void RefuseMarginsWithoutASheet();
 
   TQtUserInterface& ui_;
+  QString caption_ = "Quillmap";  // the program and the plot's file name
   bool marginsRefused_ = false;
   QPoint panFrom_;  // where a drag with the middle button (or Space and the left) was last
   bool spaceHeld_ = false;

@@ -102,6 +102,7 @@ TEST_F(TWindowFixture, ZoomsAboutThePointer) {
   QApplication::sendEvent(&preview, &wheel);
   QApplication::processEvents();
   EXPECT_GT(window.App().Settings.Value(S::Magnification), 100);
+  EXPECT_TRUE(window.windowTitle().startsWith("Quillmap - golden.plt - ")) << window.windowTitle().toStdString();
   const QPointF after = fraction();
   EXPECT_NEAR(after.x(), before.x(), 2.0 / preview.width());
   EXPECT_NEAR(after.y(), before.y(), 2.0 / preview.height());

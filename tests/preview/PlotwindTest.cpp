@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "app/AppContext.h"
+#include "preview/QMDisplay.h"
+#include "support/TestSupport.h"
+
 namespace {
 
 // A surface that remembers the lines it was asked to draw.
@@ -112,3 +118,45 @@ TEST(PlotWindow, FramesInsideTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns of the vertical lines the preview draws for the grid alone, at
+// a grid spacing (feet) on a small surface, in order.
+std::vector<int> GridColumns(double spacing) {
+  TRecordingUserInterface ui;
+  TAppContext app(ui);
+  EXPECT_TRUE(app.LoadPlotFile(std::string(QUILLMAP_TEST_DATA_DIR) + "/golden/golden.plt").Loaded);
+  app.Settings.Set(TSetting::GridSpacing, spacing);
+  std::multiset<int> drawn[2];
+  for (bool grid : {false, true}) {
+    TFakeSurface surface(400, 300);
+    TPlotWindow window(surface);
+    TDisplayOptions options;
+    options.ShowGrid = grid;
+    DisplayCave(window, app.SVGInfo(), app.DrawingSources(), options, [](double v, int) { return std::to_string(v); });
+    for (const auto& [from, to] : surface.lines)
+      if (from.X == to.X && from.Y != to.Y) drawn[grid].insert(from.X);
+  }
+  for (int other : drawn[0]) drawn[1].erase(drawn[1].find(other));
+  return {drawn[1].begin(), drawn[1].end()};
+}
+
+int SmallestGap(const std::vector<int>& columns) {
+  int gap = 1 << 30;
+  for (std::size_t i = 1; i < columns.size(); ++i) gap = std::min(gap, columns[i] - columns[i - 1]);
+  return gap;
+}
+
+}  // namespace
+
+// Grid lines closer than a few pixels on screen are a grey moire: the
+// minor ones go first, then all; far enough apart, all are drawn.
+TEST(Preview, ThinsAGridTooDenseToSee) {
+  const std::vector<int> all = GridColumns(10), majors = GridColumns(2), none = GridColumns(0.5);
+  ASSERT_GT(all.size(), 20u);
+  EXPECT_GE(SmallestGap(all), 4);
+  EXPECT_GE(SmallestGap(majors), 4);
+  EXPECT_FALSE(majors.empty());
+  EXPECT_TRUE(none.empty());
+}

@@ -13,6 +13,7 @@ constexpr TColor Black = RGBColor(0, 0, 0), White = RGBColor(255, 255, 255), Yel
 constexpr TColor SheetOutline = RGBColor(128, 128, 128), SheetFill = RGBColor(230, 230, 230);
 const std::string LabelFont = "Sans Serif";
 constexpr double LabelPoints = 9;
+constexpr double MinGridPixels = 4;  // closer grid lines are not drawn
 
 T3DVector Lift(T2DVector v) { return Vector2DToVector3DZ(v); }
 
@@ -34,9 +35,15 @@ public:
 
   void DrawGrid() {
     TColor major = sources_.Colors.GridColor, minor = LightenColor(major);
+    // Lines a few pixels apart on screen are a grey moire, not a grid: the
+    // minor lines go first, then all.
+    const double majorPixels = info_.GridParams.Spacing * info_.PlotParams.Scale * window_.Scale();
+    if (!(majorPixels >= MinGridPixels)) return;
+    const bool minorShown = majorPixels / 5 >= MinGridPixels;
     // The grid runs down from the window's top edge, as the export draws it.
     const double top = info_.PlotParams.PaperWindow.Y;
     DrawMajorGrid(info_, [&](bool, bool isMajor, T2DVector v1, T2DVector v2, const TPlotParams&) {
+      if (!isMajor && !minorShown) return;
       surface_.SetPen(isMajor ? major : minor, 1, TPenStyle::Solid);
       window_.Plotline('M', Lift({v1.X, top - v1.Y}));
       window_.Plotline('D', Lift({v2.X, top - v2.Y}));
