@@ -206,6 +206,10 @@ TEST_F(TWindowFixture, LoadingShowsCaptionCountersAndTree) {
   ASSERT_FALSE(window.RecentFiles().Paths().empty());
   EXPECT_TRUE(window.RecentFiles().Paths().front().ends_with("/blue-spring.plt"));  // at the top
   EXPECT_TRUE(settings.Checked(S::ShowPassageWalls));  // under 5000 shots
+  const std::vector<std::string>& log = window.App().Log.Lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("Loaded: ") && line.ends_with("/blue-spring.plt: 2 sections, 5 surveys, 24 shots");
+  })) << (log.empty() ? "" : log.back());
 }
 
 // Cancel and Esc stop an export as the bar moves; the rest of the window

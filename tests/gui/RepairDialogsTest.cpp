@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -74,6 +75,10 @@ TEST_F(TDialogFixture, RepairConvertsWhenBothFilesAreNamed) {
   CloseNextModal();
   ASSERT_TRUE(dialog.Convert()) << (ui.messages.empty() ? "" : ui.messages.back());
   EXPECT_EQ(dialog.findChild<QLabel*>("StatusDis1")->text(), " Repair Complete");
+  // The processing log says what was done, in words.
+  const std::vector<std::string>& log = window.App().Log.Lines();
+  EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) { return line.starts_with("No layer was missing") || line.starts_with("Recreated "); }));
+  EXPECT_TRUE(std::ranges::any_of(log, [&](const std::string& line) { return line == "Repaired: " + input + " written to " + output; }));
   std::ifstream in(output);
   EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("id=\"w2d_Vectors\""), std::string::npos);
 }

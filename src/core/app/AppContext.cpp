@@ -31,7 +31,10 @@ TPlotReadResult TAppContext::LoadPlotFile(const std::string& fileName, const TPl
   const int shotCount = GetShotCount(fileName);
   Settings.Set(TSetting::ShowPassageWalls, shotCount < PassageWallShotLimit);
   // The gauge measures shots read against the shots counted beforehand.
+  int surveysRead = 0, shotsRead = 0;
   TPlotProgress progress = [&](int surveys, int shots) {
+    surveysRead = surveys;
+    shotsRead = shots;
     if (counters) counters(surveys, shots);
     ui_.Progress(shotCount > 0 ? static_cast<int>(std::lround(100.0 * shots / shotCount)) : 0);
   };
@@ -49,6 +52,9 @@ TPlotReadResult TAppContext::LoadPlotFile(const std::string& fileName, const TPl
   FindObjectCenter();
   ui_.Status(1, "Loading Complete", clLime);
   ui_.Progress(100);
+  Log.LogText("Loaded: " + fileName + (read.Loaded ? "" : " (in part: the read stopped at an error)") + ": " +
+              std::to_string(Plot.SectionArray.Count()) + " sections, " + std::to_string(surveysRead) + " surveys, " +
+              std::to_string(shotsRead) + " shots");
   return read;
 }
 

@@ -1,6 +1,8 @@
 #include "QMRepair.h"
 
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "QMNormalize.h"
 #include "dom/XMLDocLibrary.h"
@@ -23,12 +25,24 @@ void RepairSVGFile(const std::string& input, const std::string& output, const TS
   progress.SetProgress(66);
   progress.DisplayStatus1("Add Missing Layers", clLime);
   const TLengthUnits units{services.DotsPerInch, services.Factors};
-  ReplaceMissingLayers(document, info.AddInkscape, info.AddIllustrator, info, units);
+  std::vector<std::string_view> missing;
+  for (const TRepairLayer& layer : RepairLayers())
+    if (!XMLFindNode(document, "g", "id", layer.Id)) missing.push_back(layer.Id);
   TRefData ref;
+  const bool referenced = HasValidReference(document, ref, units);
+  ReplaceMissingLayers(document, info.AddInkscape, info.AddIllustrator, info, units);
   if (!HasValidReference(document, ref, units)) AddRefData(document, info, services.Factors);
+  // What the repair did, in words, after the log's list of layer ids.
+  std::string recreated;
+  for (std::string_view id : missing) recreated += (recreated.empty() ? "" : ", ") + std::string(id);
+  services.Log.LogText(missing.empty() ? "No layer was missing."
+                                       : "Recreated " + std::to_string(missing.size()) + " missing layer" +
+                                             (missing.size() == 1 ? "" : "s") + " (empty): " + recreated);
+  if (!referenced) services.Log.LogText("Added reference data from the current settings (scale, rotation, sheet).");
   progress.SetProgress(100);
   progress.DisplayStatus1("Saving", clLime);
   progress.Pump();  // the last moment to cancel: from here the file is written whole
   document.Save(output);
+  services.Log.LogText("Repaired: " + input + " written to " + output);
   progress.Done("Repair Complete", "Written to " + output, clLime);
 }
