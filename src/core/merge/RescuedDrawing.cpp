@@ -46,9 +46,9 @@ bool IsIdentity(const TX3Matrix& m) {
   return true;
 }
 
-TXMLNode RescuedLayer(TXMLDocument& drawing, TXMLNode firstReplaced, bool inkscapeMarks, bool illustratorMarks) {
-  if (TXMLNode layer = XMLFindNode(drawing, "g", "id", RescuedLayerId)) return layer;
-  TXMLNode after = XMLFindNode(drawing, "g", "id", "w2d_Walls");
+TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode firstReplaced, bool inkscapeMarks, bool illustratorMarks) {
+  if (TXMLNode layer = layers.Find(RescuedLayerId)) return layer;
+  TXMLNode after = layers.Find("w2d_Walls");
   if (!after) after = firstReplaced;
   TXMLNode layer = after.Parent().AppendElement("g");
   layer.MoveAfter(after);
@@ -71,16 +71,20 @@ bool DrawnBySurveyor(std::string_view layerId, std::string_view localName, bool 
 }
 
 int RescueDrawing(TXMLDocument& drawing, bool inkscapeMarks, bool illustratorMarks) {
+  // The layers found in one walk: the drawing may be large.
+  std::vector<std::string_view> ids{RescuedLayerId, "w2d_Walls"};
+  for (const TWrittenKinds& kinds : WrittenKinds) ids.push_back(kinds.Layer);
+  const TLayerNodes layers(drawing, ids);
   std::vector<TXMLNode> drawn;
   TXMLNode firstReplaced;
   for (const TWrittenKinds& kinds : WrittenKinds) {
-    const TXMLNode layer = XMLFindNode(drawing, "g", "id", kinds.Layer);
+    const TXMLNode layer = layers.Find(kinds.Layer);
     if (!layer) continue;
     if (!firstReplaced) firstReplaced = layer;
     FindDrawn(layer, kinds.Layer, drawn);
   }
   if (drawn.empty()) return 0;
-  const TXMLNode rescued = RescuedLayer(drawing, firstReplaced, inkscapeMarks, illustratorMarks);
+  const TXMLNode rescued = RescuedLayer(layers, firstReplaced, inkscapeMarks, illustratorMarks);
   const TX3Matrix intoRescued = InvertX3Matrix(SetupTransformMatrix(rescued));
   for (TXMLNode element : drawn) {
     // Where it was on the sheet: the transforms of the layers it leaves
