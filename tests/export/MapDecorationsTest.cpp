@@ -115,4 +115,37 @@ TEST(NorthArrow, TurnsWithTheYawOnly) {
   EXPECT_NEAR(a1.Y, 1.5, 1e-12);
 }
 
+// The legend goes to the first corner of the window no shot crosses: lower
+// left, lower right, upper left, upper right; where all are crossed, the
+// least crossed.
+TEST(Legend, GoesToACornerTheSurveyLeavesFree) {
+  TSVGInfo info;
+  info.PlotParams.PaperWindow = {10, 7.5};
+  info.UnitScale = 10;  // a bar of 1 in: the box is 3.05 by 2.35 in
+  const struct {
+    std::vector<T2DLine> shots;
+    T2DVector corner;
+  } cases[] = {
+      {{}, {0, 0}},
+      {{{{1, 1}, {1.5, 1.5}}}, {6.95, 0}},                       // a shot inside the lower left
+      {{{{0.5, 3}, {3, 0.5}}}, {6.95, 0}},                       // ends outside, crossing it
+      {{{{0.5, 1}, {9.5, 1}}}, {0, 5.15}},                       // along the bottom
+      {{{{0.5, 1}, {9.5, 1}}, {{1, 6}, {2, 7}}}, {6.95, 5.15}},  // the bottom and the upper left
+      {{{{0.5, 1}, {9.5, 1}}, {{0.5, 6}, {9.5, 6}}, {{1, 0.5}, {1, 2}}}, {6.95, 0}},  // all crossed: the least
+  };
+  for (const auto& c : cases) {
+    TLegendPlacer legend(info, TFootFactors());
+    for (const T2DLine& shot : c.shots) legend.Shot(shot.P1, shot.P2);
+    EXPECT_NEAR(legend.Corner().X, c.corner.X, 1e-9);
+    EXPECT_NEAR(legend.Corner().Y, c.corner.Y, 1e-9);
+  }
+  // The scale bar and the north arrow move together.
+  info.LegendAt = {6.95, 5.15};
+  std::vector<T2DVector> tips;
+  DoNorthArrow(info, [&](bool line, bool, T2DVector, T2DVector tip, T2DVector) { if (line) tips.push_back(tip); });
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_NEAR(tips[0].X, 1.5 + 6.95, 1e-12);
+  EXPECT_NEAR(tips[0].Y, 2.25 + 5.15, 1e-12);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "MapDecorations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,12 +28,12 @@ void DrawScaleBar(T2DVector pos, T2DVector size, int cells, const TDrawScaleProc
   }
 }
 
-void DisplayScaleBar(const TScaleBarSetup& bar, const TDrawScaleProc& drawProc) {
-  const T2DVector size{bar.Width, 0.12};
-  DrawScaleBar(ScaleBarAnchor, size, 4, drawProc);
-  DrawScaleBar(ScaleBarAnchor + T2DVector{bar.Width, 0}, size, 2, drawProc);
-  T2DVector label1 = ScaleBarAnchor + T2DVector{0.9 * bar.Width, 0.132};
-  T2DVector label2 = ScaleBarAnchor + T2DVector{2.1 * bar.Width, 0};
+void DisplayScaleBar(const TScaleBarSetup& bar, T2DVector legendAt, const TDrawScaleProc& drawProc) {
+  const T2DVector size{bar.Width, 0.12}, anchor = ScaleBarAnchor + legendAt;
+  DrawScaleBar(anchor, size, 4, drawProc);
+  DrawScaleBar(anchor + T2DVector{bar.Width, 0}, size, 2, drawProc);
+  T2DVector label1 = anchor + T2DVector{0.9 * bar.Width, 0.132};
+  T2DVector label2 = anchor + T2DVector{2.1 * bar.Width, 0};
   drawProc(bar.Label1, false, false, label1, label1);
   drawProc(bar.Label2, false, false, label2, label2);
 }
@@ -77,18 +78,72 @@ TScaleBarSetup SetupVariableLengthBar(const TSVGInfo& info, const TFootFactors& 
   return {f / us * 2 * factors.Centimeters2Inches, format(2 * f, 0), format(4 * f, 0) + "M"};
 }
 
+TScaleBarSetup SetupScaleBar(const TSVGInfo& info, const TFootFactors& factors, const TNumberFormatter& format) {
+  return info.ModuloBar ? SetupVariableLengthBar(info, factors, format) : SetupFixedLengthBar(info, factors, format);
+}
+
 void DoScaleBar(const TSVGInfo& info, const TFootFactors& factors, const TDrawScaleProc& drawProc,
                 const TNumberFormatter& format) {
-  TScaleBarSetup bar = info.ModuloBar ? SetupVariableLengthBar(info, factors, format)
-                                      : SetupFixedLengthBar(info, factors, format);
-  DisplayScaleBar(bar, drawProc);
+  DisplayScaleBar(SetupScaleBar(info, factors, format), info.LegendAt, drawProc);
 }
 
 void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc) {
   double angle = info.PlotParams.YawAngle, length = NorthArrowLength;
-  T2DVector p1 = RotatePoint2D(NorthArrowCenter + T2DVector{0, -length / 2}, NorthArrowCenter, angle);
-  T2DVector p2 = RotatePoint2D(NorthArrowCenter + T2DVector{0, length / 2}, NorthArrowCenter, angle);
+  const T2DVector center = NorthArrowCenter + info.LegendAt;
+  T2DVector p1 = RotatePoint2D(center + T2DVector{0, -length / 2}, center, angle);
+  T2DVector p2 = RotatePoint2D(center + T2DVector{0, length / 2}, center, angle);
   drawProc(true, false, p1, p2, p2);
   DrawArrowHead(p2, length / 8, angle, false, drawProc);
   DrawArrowHead(p1, length / 10, angle, true, drawProc);
+}
+
+// The legend's box: the north arrow turns within its length round its
+// centre; the scale bar's two runs and second label reach 2.1 bars and a
+// label's width past its anchor.
+TLegendPlacer::TLegendPlacer(const TSVGInfo& info, const TFootFactors& factors) {
+  constexpr double LabelWidth = 0.6, Clearance = 0.1;
+  const double bar = SetupScaleBar(info, factors, [](double, int) { return std::string(); }).Width;
+  const double arrowReach = NorthArrowCenter.X + NorthArrowLength / 2;
+  size_ = {std::max(arrowReach, ScaleBarAnchor.X + 2.1 * bar + LabelWidth) + Clearance, arrowReach + Clearance};
+  // A window smaller than the legend keeps it in the lower-left corner.
+  T2DVector far = info.PlotParams.PaperWindow - size_;
+  if (far.X < 0 || far.Y < 0) far = {0, 0};
+  at_[0] = {0, 0};
+  at_[1] = {far.X, 0};
+  at_[2] = {0, far.Y};
+  at_[3] = far;
+}
+
+namespace {
+
+// Whether the segment crosses the box (clipped against it, Liang-Barsky).
+bool Crosses(T2DVector from, T2DVector to, T2DVector low, T2DVector high) {
+  double enter = 0, leave = 1;
+  const T2DVector d = to - from;
+  const double p[] = {-d.X, d.X, -d.Y, d.Y};
+  const double q[] = {from.X - low.X, high.X - from.X, from.Y - low.Y, high.Y - from.Y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) enter = std::max(enter, t);
+    else leave = std::min(leave, t);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TLegendPlacer::Shot(T2DVector from, T2DVector to) {
+  for (int corner = 0; corner < Corners; ++corner) crossed_[corner] += Crosses(from, to, at_[corner], at_[corner] + size_);
+}
+
+T2DVector TLegendPlacer::Corner() const {
+  int best = 0;
+  for (int corner = 1; corner < Corners; ++corner)
+    if (crossed_[corner] < crossed_[best]) best = corner;
+  return at_[best];
 }

@@ -40,3 +40,20 @@ void DoScaleBar(const TSVGInfo& info, const TFootFactors& factors, const TDrawSc
 
 // An arrow 1.5 inches long centred at (1.5, 1.5), turned by the yaw.
 void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc);
+
+// The corner the legend (scale bar and north arrow) goes to: the first of
+// the window's lower-left, lower-right, upper-left and upper-right corners
+// whose legend box no drawn shot crosses, else the one fewest cross. Told
+// every drawn shot (paper inches), it gives the offset for TSVGInfo::LegendAt.
+class TLegendPlacer {
+public:
+  TLegendPlacer(const TSVGInfo& info, const TFootFactors& factors);
+  void Shot(T2DVector from, T2DVector to);
+  T2DVector Corner() const;
+
+private:
+  static constexpr int Corners = 4;
+  T2DVector at_[Corners];
+  T2DVector size_;
+  long crossed_[Corners] = {};
+};
