@@ -11,5 +11,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The Inkscape extension test runs Inkscape and its Python, which do not load
-# with the sanitizers' settings inherited; ./test.sh runs it on the plain build.
-ctest --test-dir build-sanitized --output-on-failure -E '^InkscapeExtensions$'
+# with the sanitizers' settings inherited, and the window's frame test runs the
+# program under a window manager; ./test.sh runs both on the plain build.
+ctest --test-dir build-sanitized --output-on-failure -E '^(InkscapeExtensions|WindowFrameFitsTheScreen)$'
