@@ -103,3 +103,38 @@ cp "$work/cave.plt" "$work/cave.survey"
 cmp -s "$work/cave.plt" "$work/cave.survey" || fail "the plot input moved or changed the surveyor's file"
 grep -q ':docname="cave.svg"' "$work/input.svg" || fail "the opened plot is not named cave.svg"
 echo "input: the plot file kept, the drawing named cave.svg"
+
+# 5. An exported drawing opened in Inkscape's window (under a window
+# manager): a rectangle drawn at once lands in the walls layer, the one the
+# drawing opens on, and none in the survey's locked layers.
+if command -v openbox >/dev/null; then
+  quillmap export "$work/cave.plt" -o "$work/fresh.svg" >/dev/null
+  mkdir -p "$work/gui-profile"
+  printf '<?xml version="1.0"?>\n<inkscape version="1"><group id="options"><group id="boot" enabled="0"/></group></inkscape>\n' \
+    >"$work/gui-profile/preferences.xml"
+  INKSCAPE_PROFILE_DIR="$work/gui-profile" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    openbox >/dev/null 2>&1 & wm=$!
+    sleep 0.5
+    inkscape "$1/fresh.svg" >/dev/null 2>&1 & app=$!
+    id=
+    for _ in $(seq 300); do id=$(xdotool search --name "fresh.svg" 2>/dev/null | head -1); [ -n "$id" ] && break; sleep 0.2; done
+    sleep 8
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1; sleep 0.5
+    xdotool key r; sleep 0.5
+    xdotool mousemove 500 400 mousedown 1 mousemove 560 440 sleep 0.2 mousemove 600 460 mouseup 1; sleep 0.5
+    xdotool key ctrl+s; sleep 2
+    xdotool key Return; sleep 1
+    kill $app $wm' _ "$work" >/dev/null 2>&1 || true
+  "$python" - "$work/fresh.svg" <<'PY' || fail "the rectangle drawn in Inkscape is not in w2d_Walls_shp"
+import sys
+from lxml import etree
+tree = etree.parse(sys.argv[1], etree.XMLParser(huge_tree=True, resolve_entities=False, no_network=True))
+rects = list(tree.iter("{http://www.w3.org/2000/svg}rect"))
+assert len(rects) == 1, "%d rectangles" % len(rects)
+layer = rects[0].getparent().get("id")
+assert layer == "w2d_Walls_shp", layer
+print("drawn in Inkscape: a rectangle in %s" % layer)
+PY
+else
+  echo "SKIPPED: drawing in Inkscape's window (openbox is not installed)"
+fi
