@@ -209,6 +209,21 @@ TEST(GisExport, RefusesWhatItCannotMapAndLeavesNothing) {
     EXPECT_NE(run.err.find(c.saying), std::string::npos) << run.err;
   }
   EXPECT_EQ(ReadBytes(folder + "/taken.gpkg"), "mine");
+  // A folder output is replaced only when it holds just an earlier export:
+  // never the folder of the plot itself.
+  const std::string survey = folder + "/survey";
+  std::filesystem::create_directories(survey);
+  std::ofstream(survey + "/cave.plt") << "the surveyor's plot";
+  for (const char* format : {"survey.shp", "survey.geojson"}) {
+    TRun run = RunCli({"gis", plot, "-o", folder + "/" + format, "--overwrite"});
+    EXPECT_EQ(run.status, ExitFailed) << run.err;
+    EXPECT_NE(run.err.find("holds more than an earlier GIS export (cave.plt)"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadBytes(survey + "/cave.plt"), "the surveyor's plot");
+  std::filesystem::remove_all(survey);
+  ASSERT_EQ(RunCli({"gis", plot, "-o", folder + "/again.shp"}).status, ExitLoaded);
+  EXPECT_EQ(RunCli({"gis", plot, "-o", folder + "/again.shp", "--overwrite"}).status, ExitLoaded);  // its own export
+  std::filesystem::remove_all(folder + "/again");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());

@@ -37,6 +37,27 @@ fs::path Beside(const fs::path& output) {
   }
 }
 
+// What an earlier export wrote into a folder output: one file (set) a layer.
+constexpr std::string_view LayerNames[] = {"stations", "shots", "passages", "artwork", "artwork_areas", "labels"};
+constexpr std::string_view LayerFileExtensions[] = {".geojson", ".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"};
+
+// The first entry of the folder that no earlier export wrote (a plot, a
+// drawing, another folder), or empty: a folder is replaced only when it
+// holds nothing of the surveyor's.
+std::string ForeignEntry(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const fs::path name = entry.path().filename();
+    const std::string stem = name.stem().string(), extension = AsciiLowerCase(name.extension().string());
+    const bool layerFile =
+        entry.is_regular_file(error) && !entry.is_symlink(error) &&
+        std::find(std::begin(LayerNames), std::end(LayerNames), stem) != std::end(LayerNames) &&
+        std::find(std::begin(LayerFileExtensions), std::end(LayerFileExtensions), extension) != std::end(LayerFileExtensions);
+    if (!layerFile) return name.string();
+  }
+  return error ? std::string("(its content cannot be read: " + error.message() + ")") : std::string();
+}
+
 }  // namespace
 
 std::string GisFormatOf(const std::string& output) {
@@ -72,6 +93,10 @@ std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGi
   if (exists && !options.Overwrite) throw std::runtime_error("\"" + target.string() + "\" exists: give --overwrite to replace it");
   if (exists && fs::is_directory(target) != folder)
     throw std::runtime_error("\"" + target.string() + "\" is " + (folder ? "no folder" : "a folder") + ": it is not replaced");
+  if (exists && folder)
+    if (const std::string foreign = ForeignEntry(target); !foreign.empty())
+      throw std::runtime_error("\"" + target.string() + "\" holds more than an earlier GIS export (" + foreign +
+                               "): it is not replaced; name another output");
 
   const fs::path temporary = Beside(target);
   auto removeTemporary = [&] {
