@@ -12,6 +12,7 @@
 #include "merge/QMAdjust.h"
 #include "merge/QMSodiPodi.h"
 #include "morph/MorphFit.h"
+#include "morph/QMTransform.h"
 
 namespace {
 
@@ -416,6 +417,37 @@ TEST_F(TMorphFixture, MovesSymbolsWholeAndGroupsOnce) {
   EXPECT_EQ(report.GroupsMoved, 3);
   EXPECT_TRUE(IsAdjustableGroup(XMLFindNode(doc, "g", "id", "g12")));
   EXPECT_FALSE(IsAdjustableGroup(XMLFindNode(doc, "g", "id", "w2d_Notes")));
+}
+
+// A symbol in a sub-layer that is turned and scaled lands where the warp
+// puts its anchor, as one in a plain layer does.
+TEST_F(TMorphFixture, MovesSymbolsInTransformedSubLayersInDocumentUnits) {
+  Load("<g id=\"w2d_Walls_sym\">"
+       "<g id=\"plain\"><g id=\"g1\"><text id=\"t1\" x=\"30\" y=\"40\">A</text></g>"
+       "<circle id=\"c1\" transform=\"translate(30,40)\" r=\"1\"/></g>"
+       "<g id=\"Formations\" transform=\"rotate(40) scale(0.8)\">"
+       "<g id=\"g2\"><text id=\"t2\" x=\"10\" y=\"20\">B</text></g>"
+       "<circle id=\"c2\" transform=\"translate(10,20)\" r=\"1\"/></g>"
+       "</g>");
+  const TX3Matrix subLayer = SetupTransformMatrix(XMLFindNode(doc, "g", "id", "Formations"));
+  const TMorphLines lines = ShiftAll({7, -3});
+  TMorph morph(doc, lines, progress, report);
+  TAdjust adjust(morph, doc, progress, report);
+  adjust.AdjustAllLayerElements("w2d_Walls_sym");
+  const struct {
+    const char *tag, *id;
+    T2DVector local, before;  // the anchor in the element's units; in the document's before the merge
+  } symbols[] = {
+      {"text", "t1", {30, 40}, {30, 40}},
+      {"circle", "c1", {0, 0}, {30, 40}},
+      {"text", "t2", {10, 20}, X3MatrixVectorMult(subLayer, {10, 20})},
+      {"circle", "c2", {0, 0}, X3MatrixVectorMult(subLayer, {10, 20})},
+  };
+  for (const auto& symbol : symbols) {
+    const T2DVector now = X3MatrixVectorMult(SetupTransformMatrix(XMLFindNode(doc, symbol.tag, "id", symbol.id)), symbol.local);
+    EXPECT_NEAR(now.X, symbol.before.X + 7, 1e-4) << symbol.id;
+    EXPECT_NEAR(now.Y, symbol.before.Y - 3, 1e-4) << symbol.id;
+  }
 }
 
 TEST_F(TMorphFixture, RemovesOnlyTheSodipodiShapeParameters) {

@@ -30,6 +30,20 @@ void MovePathData(TXMLNode element, const TX3Matrix& matrix, T2DVector offset) {
   }
 }
 
+// A move in document units appended to the element's transform, where it
+// counts in the element's own units: through the rotations, scales and
+// skews of the element and of the layers and groups above it.
+void AppendDocumentMove(TXMLNode element, T2DVector move) {
+  TX3Matrix linear = SetupTransformMatrix(element);
+  linear[2] = linear[5] = 0;
+  try {
+    move = X3MatrixVectorMult(InvertX3Matrix(linear), move);
+  } catch (const std::domain_error&) {
+    return;  // flattened to nothing: no move shows
+  }
+  AppendMove(element, move);
+}
+
 }  // namespace
 
 bool IsAdjustableGroup(TXMLNode node) {
@@ -58,7 +72,7 @@ bool TAdjust::AdjustParentGroup(TXMLNode element) {
   T2DVector anchor;
   if (!GetNodePosition(element, "x", "y", anchor) && !GetNodePosition(element, "cx", "cy", anchor)) anchor = {};
   anchor = X3MatrixVectorMult(SetupTransformMatrix(element), anchor);
-  AppendMove(group, Displacement(anchor, group.Attribute("id")));
+  AppendDocumentMove(group, Displacement(anchor, group.Attribute("id")));
   ++report_.GroupsMoved;
   return true;
 }
@@ -77,7 +91,7 @@ bool TAdjust::AdjustAttributes(TXMLNode element, std::string_view x, std::string
 
 void TAdjust::AdjustTransform(TXMLNode element) {
   const T2DVector origin = X3MatrixVectorMult(SetupTransformMatrix(element), {0, 0});
-  AppendMove(element, Displacement(origin, element.Attribute("id")));
+  AppendDocumentMove(element, Displacement(origin, element.Attribute("id")));
 }
 
 void TAdjust::AdjustPath(TXMLNode element) {
