@@ -64,6 +64,7 @@ class UpdateFromSurvey(inkex.EffectExtension):
         pars.add_argument("--dry_run", type=inkex.Boolean, default=False, help="only show the report")
         pars.add_argument("--other_cave", type=inkex.Boolean, default=False,
                           help="merge a drawing that looks like another cave's")
+        pars.add_argument("--warp_layers", default="", help="ids of layers of your own to warp, separated by commas")
         pars.add_argument("--tab", default="")
 
     def effect(self):
@@ -87,6 +88,8 @@ class UpdateFromSurvey(inkex.EffectExtension):
                 arguments.append("--dry-run")
             if self.options.other_cave:
                 arguments.append("--other-cave")
+            for layer in filter(None, (name.strip() for name in self.options.warp_layers.split(","))):
+                arguments += ["--warp-layer", layer]
             if not self.has_reference_data():
                 raise inkex.AbortExtension(
                     "This drawing has no Quillmap reference data (the layer w2d_Ref), so the survey cannot be "
@@ -126,6 +129,12 @@ class UpdateFromSurvey(inkex.EffectExtension):
             shots = report.get(key) or []
             if shots:
                 parts.append("%d %s" % (len(shots), caption))
+        unwarped = report.get("unwarpedLayers") or []
+        if unwarped:
+            parts.append("not warped: " + ", ".join(
+                "%s (%s)" % (layer.get("label") or layer.get("id"), layer.get("id")) for layer in unwarped))
+        if report.get("rescued"):
+            parts.append("%d elements drawn in the survey's layers kept in \"Rescued drawing\"" % report["rescued"])
         inkex.errormsg("; ".join(parts))
 
 

@@ -76,6 +76,26 @@ print("effect and merge: %d elements, largest difference %.6f pt" % (len(cli), w
 assert worst <= 0.001
 PY
 
+# 2b. A layer of the surveyor's own: left as drawn and named, or warped when
+# named to the effect, exactly as quillmap merge --warp-layer warps it.
+grep -q "not warped: My walls (layer1)" "$work/effect.log" || { cat "$work/effect.log" >&2; fail "the effect did not name the layer it left"; }
+"$python" "$root/inkscape/quillmap_merge.py" --plot="$work/moved.plt" --warp_layers=layer1 "$work/drawing.svg" \
+  >"$work/warped.svg" 2>"$work/warped.log" || { cat "$work/warped.log" >&2; fail "the effect failed to warp a layer"; }
+! grep -q "not warped" "$work/warped.log" || fail "the effect left the layer it was told to warp"
+quillmap merge "$work/moved.plt" "$work/drawing.svg" --match --warp-layer layer1 -o "$work/cli-warped.svg" >/dev/null
+"$python" - "$work/warped.svg" "$work/cli-warped.svg" "$work/drawing.svg" <<'PY' || fail "the effect's warped layer differs from quillmap merge --warp-layer"
+import sys
+from lxml import etree
+def layer(path):
+    tree = etree.parse(path, etree.XMLParser(huge_tree=True, resolve_entities=False, no_network=True))
+    found = [g for g in tree.iter("{*}g") if g.get("id") == "layer1"]
+    return etree.tostring(found[0]) if found else None
+effect, cli, before = (layer(p) for p in sys.argv[1:4])
+assert effect and effect == cli, "the layers differ"
+assert effect != before, "the layer did not move"
+print("effect and merge --warp-layer: the same layer1")
+PY
+
 # 3. No quillmap anywhere, and a plot file that is no plot: a message, no output.
 if PATH=/usr/bin:/bin "$python" "$work/profile/extensions/quillmap_merge.py" --plot="$work/moved.plt" "$work/drawing.svg" \
   >"$work/none.svg" 2>"$work/none.log"; then fail "ran without quillmap"; fi
