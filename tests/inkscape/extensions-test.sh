@@ -128,23 +128,27 @@ echo "input: the plot file kept, the drawing named cave.svg"
 # manager): a rectangle drawn at once lands in the walls layer, the one the
 # drawing opens on, and none in the survey's locked layers.
 if command -v openbox >/dev/null; then
-  quillmap export "$work/cave.plt" -o "$work/fresh.svg" >/dev/null
   mkdir -p "$work/gui-profile"
   printf '<?xml version="1.0"?>\n<inkscape version="1"><group id="options"><group id="boot" enabled="0"/></group></inkscape>\n' \
     >"$work/gui-profile/preferences.xml"
-  INKSCAPE_PROFILE_DIR="$work/gui-profile" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    openbox >/dev/null 2>&1 & wm=$!
-    sleep 0.5
-    inkscape "$1/fresh.svg" >/dev/null 2>&1 & app=$!
-    id=
-    for _ in $(seq 300); do id=$(xdotool search --name "fresh.svg" 2>/dev/null | head -1); [ -n "$id" ] && break; sleep 0.2; done
-    sleep 8
-    xdotool windowactivate --sync "$id" >/dev/null 2>&1; sleep 0.5
-    xdotool key r; sleep 0.5
-    xdotool mousemove 500 400 mousedown 1 mousemove 560 440 sleep 0.2 mousemove 600 460 mouseup 1; sleep 0.5
-    xdotool key ctrl+s; sleep 2
-    xdotool key Return; sleep 1
-    kill $app $wm' _ "$work" >/dev/null 2>&1 || true
+  # A slow start can miss the keys: a second try before it counts.
+  for attempt in 1 2; do
+    quillmap export "$work/cave.plt" -o "$work/fresh.svg" --overwrite >/dev/null
+    INKSCAPE_PROFILE_DIR="$work/gui-profile" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+      openbox >/dev/null 2>&1 & wm=$!
+      sleep 0.5
+      inkscape "$1/fresh.svg" >/dev/null 2>&1 & app=$!
+      id=
+      for _ in $(seq 300); do id=$(xdotool search --name "fresh.svg" 2>/dev/null | head -1); [ -n "$id" ] && break; sleep 0.2; done
+      sleep 8
+      xdotool windowactivate --sync "$id" >/dev/null 2>&1; sleep 0.5
+      xdotool key r; sleep 0.5
+      xdotool mousemove 500 400 mousedown 1 mousemove 560 440 sleep 0.2 mousemove 600 460 mouseup 1; sleep 0.5
+      xdotool key ctrl+s; sleep 2
+      xdotool key Return; sleep 1
+      kill $app $wm' _ "$work" >/dev/null 2>&1 || true
+    grep -q "<rect" "$work/fresh.svg" && break
+  done
   "$python" - "$work/fresh.svg" <<'PY' || fail "the rectangle drawn in Inkscape is not in w2d_Walls_shp"
 import sys
 from lxml import etree
