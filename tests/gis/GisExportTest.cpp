@@ -3,6 +3,7 @@
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
@@ -224,6 +225,23 @@ TEST(GisExport, RefusesWhatItCannotMapAndLeavesNothing) {
   ASSERT_EQ(RunCli({"gis", plot, "-o", folder + "/again.shp"}).status, ExitLoaded);
   EXPECT_EQ(RunCli({"gis", plot, "-o", folder + "/again.shp", "--overwrite"}).status, ExitLoaded);  // its own export
   std::filesystem::remove_all(folder + "/again");
+  // A pipe in the output's place is never replaced; through a link the file
+  // it points to is written, and the link stays.
+  const std::string pipe = folder + "/pipe.gpkg";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  TRun piped = RunCli({"gis", plot, "-o", pipe, "--overwrite"});
+  EXPECT_EQ(piped.status, ExitFailed);
+  EXPECT_NE(piped.err.find("not a regular file"), std::string::npos) << piped.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  std::filesystem::remove(pipe);
+  const std::string real = folder + "/real.gpkg", link = folder + "/link.gpkg";
+  ASSERT_EQ(RunCli({"gis", plot, "-o", real}).status, ExitLoaded);
+  std::filesystem::create_symlink(real, link);
+  EXPECT_EQ(RunCli({"gis", plot, "-o", link, "--overwrite"}).status, ExitLoaded);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_regular_file(real));
+  std::filesystem::remove(link);
+  std::filesystem::remove(real);
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "GdalCalls.h"
+#include "support/SafeFile.h"
 #include "support/TextMatch.h"
 
 namespace fs = std::filesystem;
@@ -85,14 +86,25 @@ std::string WriteGisMap(const std::string& output, const TGisMap& map, const TGi
                              "of the plot's coordinates: give --crs (e.g. --crs EPSG:27700 for British grid data)");
   // A folder of one file (set) per layer, named without the extension.
   const std::string extension = AsciiLowerCase(fs::path(output).extension().string());
-  const fs::path target = folder && (extension == ".shp" || extension == ".geojson" || extension == ".json")
-                              ? fs::path(output).replace_extension()
-                              : fs::path(output);
+  fs::path target = folder && (extension == ".shp" || extension == ".geojson" || extension == ".json")
+                        ? fs::path(output).replace_extension()
+                        : fs::path(output);
   std::error_code error;
+  // Through a symbolic link the file it points to is written, as the
+  // export writes; a folder output is never taken through one.
+  if (fs::is_symlink(fs::symlink_status(target, error))) {
+    if (folder) throw std::runtime_error("\"" + target.string() + "\" is a symbolic link: it is not replaced");
+    target = fs::weakly_canonical(target, error);
+    if (error) throw std::runtime_error("Cannot write \"" + output + "\": " + error.message());
+  }
   const bool exists = fs::exists(fs::symlink_status(target, error));
   if (exists && !options.Overwrite) throw std::runtime_error("\"" + target.string() + "\" exists: give --overwrite to replace it");
   if (exists && fs::is_directory(target) != folder)
     throw std::runtime_error("\"" + target.string() + "\" is " + (folder ? "no folder" : "a folder") + ": it is not replaced");
+  // A device or a pipe in the place of the file is never replaced.
+  if (exists && !folder)
+    if (const std::string refused = RefusedOutput(target.string()); !refused.empty())
+      throw std::runtime_error("Cannot write \"" + output + "\": " + refused);
   if (exists && folder)
     if (const std::string foreign = ForeignEntry(target); !foreign.empty())
       throw std::runtime_error("\"" + target.string() + "\" holds more than an earlier GIS export (" + foreign +
