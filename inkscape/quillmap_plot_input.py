@@ -39,13 +39,7 @@ class PlotInput(inkex.CallExtension):
         run_quillmap(arguments)
         # The drawing is ISO-8859-1, as the export writes it: read as bytes.
         with open(output_file, "rb") as data:
-            document = inkex.load_svg(data)
-        # Saved, the drawing is a new .svg beside the plot, never the plot itself.
-        plot = os.environ.get("DOCUMENT_PATH") or self.options.input_file
-        if isinstance(plot, str):
-            document.getroot().set(inkex.addNS("docname", "sodipodi"),
-                                   os.path.splitext(os.path.basename(plot))[0] + ".svg")
-        return document
+            return inkex.load_svg(data)
 
 
 if __name__ == "__main__":

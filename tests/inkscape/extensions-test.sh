@@ -115,14 +115,13 @@ grep -q "quillmap repair" "$work/plain.log" || { cat "$work/plain.log" >&2; fail
 [ ! -s "$work/plain-out.svg" ] || fail "output from a drawing without reference data"
 echo "refused: no quillmap, a bad plot file, a drawing without reference data"
 
-# 4. A plot file of another name opened through the input: the file stays,
-# and the drawing is named as a new .svg beside it.
+# 4. A plot file of another name opened through the input: the file stays.
 cp "$work/cave.plt" "$work/cave.survey"
 "$python" "$root/inkscape/quillmap_plot_input.py" "$work/cave.survey" >"$work/input.svg" 2>"$work/input.log" \
   || { cat "$work/input.log" >&2; fail "the plot input failed"; }
 cmp -s "$work/cave.plt" "$work/cave.survey" || fail "the plot input moved or changed the surveyor's file"
-grep -q ':docname="cave.svg"' "$work/input.svg" || fail "the opened plot is not named cave.svg"
-echo "input: the plot file kept, the drawing named cave.svg"
+grep -q 'id="w2d_Vectors"' "$work/input.svg" || fail "the plot input drew no survey"
+echo "input: the plot file kept"
 
 # 5. An exported drawing opened in Inkscape's window (under a window
 # manager): a rectangle drawn at once lands in the walls layer, the one the
