@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "UnwarpedLayers.h"
@@ -53,7 +54,7 @@ TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode firstReplaced, bool in
   TXMLNode layer = after.Parent().AppendElement("g");
   layer.MoveAfter(after);
   layer.SetAttribute("id", RescuedLayerId);
-  layer.SetAttribute("inkscape:label", RescuedLayerLabel);
+  if (inkscapeMarks) layer.SetAttribute("inkscape:label", RescuedLayerLabel);
   SetNodeAttributes(layer, inkscapeMarks, illustratorMarks);
   return layer;
 }
