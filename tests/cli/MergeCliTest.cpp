@@ -159,6 +159,35 @@ TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
   for (const char* id : {"pen1", "box1", "ring1"}) EXPECT_NE(again.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
 }
 
+// Plain paths, of the very kind the export writes there, drawn in the frame
+// layer and on the grid (read quickly, never built) with an editor that
+// leaves no marks: told apart from the export's by their style, and kept.
+TEST(CliMerge, KeepsPlainPathsDrawnInTheSurveysLayers) {
+  TMergeFiles files;
+  std::string text = ReadBytes(files.drawing);
+  for (const auto& [layer, element] :
+       {std::pair{"<g id=\"w2d_Frame\"", "<path id=\"plain1\" style=\"fill:none;stroke:#000000;stroke-width:1px\" d=\"M120,120 L220,170\"/>"},
+        std::pair{"<g id=\"w2d_Grid\"", "<path id=\"plain2\" d=\"M50,60 L70,80\"/>"}}) {
+    const std::size_t at = text.find(layer);
+    ASSERT_NE(at, std::string::npos) << layer;
+    text.insert(text.find('>', at) + 1, element);
+  }
+  std::ofstream(files.drawing, std::ios::binary) << text;
+  const std::string report = files.folder + "/plain.json";
+  TRun run = RunCli({"merge", files.plot, files.drawing, "--match", "--report", report});
+  ASSERT_EQ(run.status, ExitLoaded) << run.err;
+  const std::string merged = ReadBytes(files.folder + "/cave_Mrg.svg");
+  const std::size_t rescued = merged.find("<g id=\"w2d_Rescued\"");
+  ASSERT_NE(rescued, std::string::npos);
+  for (const char* id : {"plain1", "plain2"}) EXPECT_GT(merged.find(std::string("id=\"") + id + "\""), rescued) << id;
+  EXPECT_NE(ReadBytes(report).find("\"rescued\": 2"), std::string::npos) << ReadBytes(report);
+  // The export's own frame and grid lines are not taken for drawing.
+  const std::string layer = merged.substr(rescued, merged.find("</g>", rescued) - rescued);
+  std::size_t paths = 0;
+  for (std::size_t at = layer.find("<path"); at != std::string::npos; at = layer.find("<path", at + 1)) ++paths;
+  EXPECT_EQ(paths, 2u) << layer;
+}
+
 TEST(CliMerge, DryRunPrintsTheReportAndWritesNothing) {
   TMergeFiles files;
   const std::string drawing = ReadBytes(files.drawing);

@@ -169,9 +169,9 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
       "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"><defs><symbol id=\"_m\"/></defs>"
       "<g id=\"w2d_Vectors\"><path id=\"A_B\" d=\"M0,0l1,1\"/></g>";
   const std::string markers =
-      "<g id=\"w2d_Markers\"><!--markers--><use id=\"m1\" xlink:href=\"#_m\"/>"
+      "<g id=\"w2d_Markers\"><!--markers--><use id=\"m1\" xlink:href=\"#_m\" style=\"stroke:#7F0000;fill:#7F0000;\"/>"
       "<g id=\"mine\" inkscape:groupmode=\"layer\"><path id=\"sketch\" d=\"M0,0L2,2\"/></g></g>"
-      "<g id=\"w2d_Labels\"><text id=\"t1\">A<tspan>B</tspan></text></g>";
+      "<g id=\"w2d_Labels\"><text id=\"t1\" style=\"fill:#0000FF;font-family:'Arial';font-size:6;\">A<tspan>B</tspan></text></g>";
   const struct {
     std::string Drawing;
     TRelease Read;
@@ -204,7 +204,8 @@ TEST(MergeDocuments, ReadingForAMergeLeavesOutJustWhatTheReleaseFrees) {
     TXMLDocument whole = Parse(drawing);
     const TRelease released = ReleaseReplacedSurvey(whole);
     const std::vector<std::string> searched;
-    TLeaveOut leaveOut = ReplacedSurveyToLeaveOut(searched);
+    const TSurveyElements survey{TSVGColors()};
+    TLeaveOut leaveOut = ReplacedSurveyToLeaveOut(searched, survey);
     TXMLDocument partial;
     partial.Parse(drawing, "test.svg", nullptr, &leaveOut);
     EXPECT_EQ(ReleaseReplacedSurvey(partial, &leaveOut), read) << text;

@@ -48,7 +48,7 @@ void TAppContext::LoadMergeTarget(const std::string& fileName, TTargetRead read)
 }
 
 void TAppContext::LoadMergeTarget(const std::string& fileName, TUserInterface& ui, TTargetRead read) {
-  TMergeServices services{ui, Log, Validation, Settings.FootFactors()};
+  TMergeServices services{ui, Log, Validation, Settings.FootFactors(), Settings.Colors()};
   try {
     ::LoadMergeTarget(Merge, fileName, SVGInfo(), Settings.Choice(S::Generator), services, read);
   } catch (...) {

@@ -860,6 +860,11 @@ std::vector<std::string> TXMLDocument::UndeclaredEntities() const {
   return doc_ && doc_->_private ? static_cast<TDocumentExtras*>(doc_->_private)->Undeclared : std::vector<std::string>{};
 }
 
+std::string TXMLDocument::EntityText(std::string_view name) const {
+  const xmlEntityPtr entity = doc_ ? xmlGetDocEntity(doc_, X(std::string(name).c_str())) : nullptr;
+  return entity && entity->content ? Text(entity->content) : std::string();
+}
+
 void TXMLDocument::SetEntityText(std::string_view name, std::string_view text) {
   xmlEntityPtr entity = doc_ ? xmlGetDocEntity(doc_, X(std::string(name).c_str())) : nullptr;
   if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return;

@@ -248,6 +248,8 @@ public:
   // declared them empty, so that each reference stayed in its place.
   // MergeDocType gives them the source's text.
   std::vector<std::string> UndeclaredEntities() const;
+  // An internal general entity's text; empty when none of the name is declared.
+  std::string EntityText(std::string_view name) const;
   // Sets an internal entity's text.
   void SetEntityText(std::string_view name, std::string_view text);
   // The encoding the document declares ("UTF-8" when none).

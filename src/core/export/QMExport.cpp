@@ -70,6 +70,14 @@ const TStyleEntity StyleEntities[] = {
     {"FeatureNameStyle", "fill:", &TSVGColors::FeatureNameColor, LabelFont},
 };
 
+void ComposeEntity(const TStyleEntity& entity, const TSVGColors& colors, std::string& value) {
+  value.assign(entity.Text);
+  if (entity.Color1) value += ColorToSVGColor(colors.*entity.Color1);
+  value += entity.Middle;
+  if (entity.Color2) value += ColorToSVGColor(colors.*entity.Color2);
+  value += entity.Tail;
+}
+
 // What a layer is to the surveyor: a place to draw, one hidden at first, or
 // the survey's, which a merge writes anew (locked in Inkscape, so that
 // nothing is drawn where the next merge would replace it).
@@ -151,6 +159,13 @@ T3DVector SheetOffset(const TPlotParams& params) {
 }
 
 }  // namespace
+
+std::string StyleEntityText(std::string_view name, const TSVGColors& colors) {
+  std::string value;
+  for (const TStyleEntity& entity : StyleEntities)
+    if (!entity.Name.empty() && entity.Name == name) ComposeEntity(entity, colors, value);
+  return value;
+}
 
 TSVGExport::TSVGExport(std::ostream& stream, const TSVGInfo& info, TExportSources& sources, TProgressDisplay& progress)
     : info_(info), sources_(sources), progress_(progress), xml_(stream), transOffset_(SheetOffset(info.PlotParams)) {}
@@ -277,11 +292,7 @@ void TSVGExport::WriteDocType() {
       xml_.XMLWriteComment(entity.Text);
       continue;
     }
-    value.assign(entity.Text);
-    if (entity.Color1) value += ColorToSVGColor(colors.*entity.Color1);
-    value += entity.Middle;
-    if (entity.Color2) value += ColorToSVGColor(colors.*entity.Color2);
-    value += entity.Tail;
+    ComposeEntity(entity, colors, value);
     xml_.XMLWriteInternalEntity(entity.Name, value);
   }
   xml_.XMLCloseInternalDocType();

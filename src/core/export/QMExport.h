@@ -25,6 +25,11 @@ struct TExportSources : TDrawingSources {
 // The value of the style entity "T_s" of titles, scale and reference text.
 constexpr std::string_view TextStyle = "fill:#000000;font-family:'Arial';font-size:6;";
 
+// The text of one of the export's style entities ("G_0") with these
+// colours, as its document type declares it; empty for a name it does not
+// declare.
+std::string StyleEntityText(std::string_view name, const TSVGColors& colors);
+
 // The reference data line of the reference layer (not escaped): plot name,
 // view, paper rotation, scale, the frame and its centre in metres, pitch.
 // A merge reads it back to learn how the drawing was made.

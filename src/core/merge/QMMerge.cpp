@@ -69,7 +69,8 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
   merge.SurveyReleased = false;
   TLoadServices load{services.Validation, services.Log, services.UI};
   std::optional<TLeaveOut> leaveOut;
-  if (read == TTargetRead::ForMerge) leaveOut = ReplacedSurveyToLeaveOut(merge.WarpLayers);
+  const TSurveyElements survey(services.Colors);
+  if (read == TTargetRead::ForMerge) leaveOut = ReplacedSurveyToLeaveOut(merge.WarpLayers, survey);
   LoadValidateFile(fileName, merge.TargetDoc, info, load, leaveOut ? &*leaveOut : nullptr);
   progress.SetProgress(10);
   progress.DisplayStatus2("Loading", clLime);
@@ -81,13 +82,13 @@ void LoadMergeTarget(TMergeState& merge, const std::string& fileName, const TSVG
       merge.TargetDoc, [&](int step, const std::string& text) { progress.AdvanceProgress(step, text); },
       info.AddInkscape, info.AddIllustrator, services.Log);
   // Before the survey's layers are freed: what was drawn there is kept.
-  merge.RescuedElements = RescueDrawing(merge.TargetDoc, info.AddInkscape, info.AddIllustrator);
+  merge.RescuedElements = RescueDrawing(merge.TargetDoc, services.Colors, info.AddInkscape, info.AddIllustrator);
   merge.LeftOutLayers.clear();
   if (leaveOut) {
     if (ReleaseReplacedSurvey(merge.TargetDoc, &*leaveOut) == TRelease::ReadAgain) {
       // Read again whole: what the first read told is not told twice.
       TUnwarnedUserInterface unwarned(services.UI);
-      TMergeServices again{unwarned, services.Log, services.Validation, services.Factors};
+      TMergeServices again{unwarned, services.Log, services.Validation, services.Factors, services.Colors};
       return LoadMergeTarget(merge, fileName, info, generator, again, TTargetRead::Whole);
     }
     merge.SurveyReleased = true;

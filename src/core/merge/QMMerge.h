@@ -55,6 +55,7 @@ struct TMergeServices {
   TProcessLog& Log;
   TXMLValidation& Validation;
   const TFootFactors& Factors;
+  const TSVGColors& Colors;  // of the survey's layers, as the export draws them
 };
 
 // The pixels per inch of each item of the compatibility dialog's generator choice.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "QMResources.h"
-#include "RescuedDrawing.h"
 #include "UnwarpedLayers.h"
 #include "dom/XMLDocLibrary.h"
 #include "repair/QMNormalize.h"
@@ -82,24 +81,25 @@ TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut) 
   return freed ? TRelease::Freed : TRelease::Kept;
 }
 
-TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds) {
+TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds, const TSurveyElements& survey) {
   TLeaveOut leaveOut;
   leaveOut.LayerIds.assign(std::begin(ReleasedLayers), std::end(ReleasedLayers));
-  leaveOut.Judge = [&searchedIds](std::string_view layerId, std::string_view localName, int depth,
-                                  std::span<const TLeaveOut::TAttribute> attributes) {
+  leaveOut.Judge = [&searchedIds, &survey](std::string_view layerId, std::string_view localName, int depth,
+                                           std::span<const TLeaveOut::TAttribute> attributes) {
     using TVerdict = TLeaveOut::TVerdict;
-    std::string_view id, groupMode, illustratorLayer;
+    std::string_view id, groupMode, illustratorLayer, style;
     bool editorMarks = false;
     for (const TLeaveOut::TAttribute& attribute : attributes) {
       if (attribute.Prefix.empty() && attribute.Name == "id") id = attribute.Value;
       if (attribute.Prefix == "inkscape" && attribute.Name == "groupmode") groupMode = attribute.Value;
       if (attribute.Prefix == "i" && attribute.Name == "layer") illustratorLayer = attribute.Value;
+      if (attribute.Prefix.empty() && attribute.Name == "style") style = attribute.Value;
       editorMarks = editorMarks || IsEditorMark(attribute.Prefix);
     }
     // What the surveyor drew right inside the layer the merge rescues, from
     // the drawing read whole.
     const bool isLayer = localName == "g" && (groupMode == "layer" || illustratorLayer == "yes");
-    if (!isLayer && depth == 1 && DrawnBySurveyor(layerId, localName, editorMarks)) return TVerdict::Unsure;
+    if (!isLayer && depth == 1 && survey.DrawnBySurveyor(layerId, localName, style, editorMarks)) return TVerdict::Unsure;
     if (localName != "g") return TVerdict::Leave;
     // As IsLayer tells, where no reference hides the value.
     if (groupMode.find('&') != std::string_view::npos || illustratorLayer.find('&') != std::string_view::npos)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RescuedDrawing.h"
 #include "dom/XMLDom.h"
 
 enum class TRelease {
@@ -29,5 +30,6 @@ TRelease ReleaseReplacedSurvey(TXMLDocument& drawing, const TLeaveOut* leftOut =
 // keeps those it does not replace, and reads the drawing again whole when
 // one was left out. A group there with an id that later steps search the
 // drawing for (the export's layers, searchedIds), or a layer deeper down,
-// makes it unsure; the list is held by reference.
-TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds);
+// makes it unsure, and so does an element the surveyor drew right inside
+// one (survey), which the merge keeps; both are held by reference.
+TLeaveOut ReplacedSurveyToLeaveOut(const std::vector<std::string>& searchedIds, const TSurveyElements& survey);

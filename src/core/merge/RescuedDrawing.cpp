@@ -7,22 +7,38 @@
 
 #include "UnwarpedLayers.h"
 #include "dom/XMLDocLibrary.h"
+#include "export/QMExport.h"
 #include "morph/QMTransform.h"
 #include "support/NumberText.h"
 
 namespace {
 
-// The kinds of element the export writes in each layer a merge replaces.
-struct TWrittenKinds {
+// The kinds of element and the style entities the export writes right
+// inside each layer a merge replaces (vdr_Features holds only layers).
+struct TWrittenLayer {
   std::string_view Layer;
-  std::array<std::string_view, 3> Kinds;
+  std::array<std::string_view, 2> Kinds;
+  std::array<std::string_view, 3> Styles;
 };
-constexpr TWrittenKinds WrittenKinds[] = {
-    {"w2d_Background", {"path"}}, {"w2d_Ref", {"text"}},         {"vdr_Features", {"path", "text", "use"}},
-    {"vdr_passage", {"polygon"}}, {"vdr_LRUDs", {"path"}},       {"w2d_Vectors", {"path", "line"}},
-    {"w2d_Markers", {"use"}},     {"w2d_Labels", {"text"}},      {"w2d_Grid", {"path"}},
-    {"Scalebar", {"polygon", "text"}}, {"NorthArrow", {"path", "polygon"}}, {"w2d_Frame", {"path"}},
+constexpr TWrittenLayer WrittenLayers[] = {
+    {"w2d_Background", {"path"}, {"B_s"}},
+    {"w2d_Ref", {"text"}, {"T_s"}},
+    {"vdr_Features", {}, {}},
+    {"vdr_passage", {"polygon"}, {"PassageModelStyle"}},
+    {"vdr_LRUDs", {"path"}, {"FromLRUDStyle", "ToLRUDStyle"}},
+    {"w2d_Vectors", {"path"}, {"V_s", "S_s"}},
+    {"w2d_Markers", {"use"}, {"MarkerStyle"}},
+    {"w2d_Labels", {"text"}, {"L_s"}},
+    {"w2d_Grid", {"path"}, {"G_0", "G_1"}},
+    {"Scalebar", {"polygon", "text"}, {"ScalebarStyle1", "ScalebarStyle2", "T_s"}},
+    {"NorthArrow", {"path", "polygon"}, {"ScalebarStyle1", "ScalebarStyle2"}},
+    {"w2d_Frame", {"path"}, {"F_s"}},
 };
+
+template <typename List>
+bool Lists(const List& list, std::string_view item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 bool HasEditorMarks(TXMLNode element) {
   bool marked = false;
@@ -34,9 +50,10 @@ bool HasEditorMarks(TXMLNode element) {
 }
 
 // The elements drawn right inside a replaced layer.
-void FindDrawn(TXMLNode layer, std::string_view replacedId, std::vector<TXMLNode>& drawn) {
+void FindDrawn(TXMLNode layer, std::string_view replacedId, const TSurveyElements& survey, std::vector<TXMLNode>& drawn) {
   for (TXMLNode child = layer.FirstChild(); child; child = child.NextSibling())
-    if (child.Type() == ntElement && !IsLayer(child) && DrawnBySurveyor(replacedId, child.LocalName(), HasEditorMarks(child)))
+    if (child.Type() == ntElement && !IsLayer(child) &&
+        survey.DrawnBySurveyor(replacedId, child.LocalName(), child.Attribute("style"), HasEditorMarks(child)))
       drawn.push_back(child);
 }
 
@@ -63,26 +80,40 @@ TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode firstReplaced, bool in
 
 bool IsEditorMark(std::string_view prefix) { return prefix == "sodipodi" || prefix == "inkscape"; }
 
-bool DrawnBySurveyor(std::string_view layerId, std::string_view localName, bool editorMarks) {
-  if (editorMarks) return true;
-  const auto written = std::find_if(std::begin(WrittenKinds), std::end(WrittenKinds),
-                                    [&](const TWrittenKinds& kinds) { return kinds.Layer == layerId; });
-  return written != std::end(WrittenKinds) &&
-         std::find(written->Kinds.begin(), written->Kinds.end(), localName) == written->Kinds.end();
+TSurveyElements::TSurveyElements(const TSVGColors& colors, const TXMLDocument* drawing) {
+  for (const TWrittenLayer& layer : WrittenLayers) {
+    std::vector<std::string>& styles = styles_.emplace_back();
+    for (std::string_view entity : layer.Styles) {
+      if (entity.empty()) continue;
+      styles.push_back("&" + std::string(entity) + ";");
+      styles.push_back(StyleEntityText(entity, colors));
+      if (drawing)
+        if (std::string declared = drawing->EntityText(entity); !declared.empty()) styles.push_back(std::move(declared));
+    }
+  }
 }
 
-int RescueDrawing(TXMLDocument& drawing, bool inkscapeMarks, bool illustratorMarks) {
+bool TSurveyElements::DrawnBySurveyor(std::string_view layerId, std::string_view localName, std::string_view style,
+                                      bool editorMarks) const {
+  for (std::size_t i = 0; i < std::size(WrittenLayers); ++i)
+    if (WrittenLayers[i].Layer == layerId)
+      return editorMarks || !Lists(WrittenLayers[i].Kinds, localName) || !Lists(styles_[i], style);
+  return false;
+}
+
+int RescueDrawing(TXMLDocument& drawing, const TSVGColors& colors, bool inkscapeMarks, bool illustratorMarks) {
+  const TSurveyElements survey(colors, &drawing);
   // The layers found in one walk: the drawing may be large.
   std::vector<std::string_view> ids{RescuedLayerId, "w2d_Walls"};
-  for (const TWrittenKinds& kinds : WrittenKinds) ids.push_back(kinds.Layer);
+  for (const TWrittenLayer& written : WrittenLayers) ids.push_back(written.Layer);
   const TLayerNodes layers(drawing, ids);
   std::vector<TXMLNode> drawn;
   TXMLNode firstReplaced;
-  for (const TWrittenKinds& kinds : WrittenKinds) {
-    const TXMLNode layer = layers.Find(kinds.Layer);
+  for (const TWrittenLayer& written : WrittenLayers) {
+    const TXMLNode layer = layers.Find(written.Layer);
     if (!layer) continue;
     if (!firstReplaced) firstReplaced = layer;
-    FindDrawn(layer, kinds.Layer, drawn);
+    FindDrawn(layer, written.Layer, survey, drawn);
   }
   if (drawn.empty()) return 0;
   const TXMLNode rescued = RescuedLayer(layers, firstReplaced, inkscapeMarks, illustratorMarks);
