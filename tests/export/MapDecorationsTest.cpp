@@ -140,9 +140,8 @@ TEST(Legend, GoesToACornerTheSurveyLeavesFree) {
     EXPECT_NEAR(legend.Corner().Y, c.corner.Y, 1e-9);
   }
   // The scale bar and the north arrow move together.
-  info.LegendAt = {6.95, 5.15};
   std::vector<T2DVector> tips;
-  DoNorthArrow(info, [&](bool line, bool, T2DVector, T2DVector tip, T2DVector) { if (line) tips.push_back(tip); });
+  DoNorthArrow(info, [&](bool line, bool, T2DVector, T2DVector tip, T2DVector) { if (line) tips.push_back(tip); }, {6.95, 5.15});
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_NEAR(tips[0].X, 1.5 + 6.95, 1e-12);
   EXPECT_NEAR(tips[0].Y, 2.25 + 5.15, 1e-12);

@@ -4,7 +4,6 @@
 
 #include "Version.h"
 #include "export/DrawnExtents.h"
-#include "export/MapDecorations.h"
 #include "export/QMColors.h"
 #include "export/QMExport.h"
 #include "export/ShotWalk.h"
@@ -82,16 +81,7 @@ void TAppContext::FindObjectCenter() {
 
 TSVGInfo TAppContext::SVGInfo() {
   SetPassageParameters(Settings, Passage);
-  TSVGInfo info = GetSVGInfo(Settings, Projection, Plot.PlotFile);
-  // The legend goes where the survey is not.
-  if (Plot.FileLoaded) {
-    TLegendPlacer legend(info, Settings.FootFactors());
-    PlotPassageShots(Projection, Plot, Tree, info,
-                     [&legend](bool, int, int, const T3DVector& v1, const T3DVector& v2, const TSVGInfo&,
-                               const TSurveyID&) { legend.Shot({v1.X, v1.Y}, {v2.X, v2.Y}); });
-    info.LegendAt = legend.Corner();
-  }
-  return info;
+  return GetSVGInfo(Settings, Projection, Plot.PlotFile);
 }
 
 void TAppContext::ExportSVG(const std::string& fileName) {

@@ -251,11 +251,10 @@ TAppContext::TMergeResult TAppContext::DoMorphMerge(const std::string& output) {
     const auto sameCaveOrAsked = [&] {
       if (!LooksLikeAnotherCave(Merge, surveyName)) return true;
       Merge.Report.OtherCave = true;
-      const std::size_t shots = static_cast<std::size_t>(Merge.MorphGraph.EdgeCount());
+      const TDrawingPairing pairing = DrawingShotsPaired(Merge);
       return ui_.Question("The drawing was made from \"" + Utf8ToLatin1(Merge.TargetRef.Name) + "\", not \"" +
-                          Utf8ToLatin1(surveyName) + "\", and only " +
-                          std::to_string(shots - std::min(shots, Merge.Report.TargetUnpaired.size())) + " of its " +
-                          std::to_string(shots) + " shots are in this survey: it looks like another cave.\r\n"
+                          Utf8ToLatin1(surveyName) + "\", and only " + std::to_string(pairing.Paired) + " of its " +
+                          std::to_string(pairing.Shots) + " shots are in this survey: it looks like another cave.\r\n"
                           "Merge it all the same?");
     };
     if (!DoMorph(Merge, factors, progress, ui_, TDrawingGraph::AlreadyRead, sameCaveOrAsked)) {

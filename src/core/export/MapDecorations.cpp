@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ShotWalk.h"
+
 namespace {
 
 constexpr double Radians = 3.14159265358979323846 / 180;
@@ -83,13 +85,13 @@ TScaleBarSetup SetupScaleBar(const TSVGInfo& info, const TFootFactors& factors, 
 }
 
 void DoScaleBar(const TSVGInfo& info, const TFootFactors& factors, const TDrawScaleProc& drawProc,
-                const TNumberFormatter& format) {
-  DisplayScaleBar(SetupScaleBar(info, factors, format), info.LegendAt, drawProc);
+                const TNumberFormatter& format, T2DVector legendAt) {
+  DisplayScaleBar(SetupScaleBar(info, factors, format), legendAt, drawProc);
 }
 
-void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc) {
+void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc, T2DVector legendAt) {
   double angle = info.PlotParams.YawAngle, length = NorthArrowLength;
-  const T2DVector center = NorthArrowCenter + info.LegendAt;
+  const T2DVector center = NorthArrowCenter + legendAt;
   T2DVector p1 = RotatePoint2D(center + T2DVector{0, -length / 2}, center, angle);
   T2DVector p2 = RotatePoint2D(center + T2DVector{0, length / 2}, center, angle);
   drawProc(true, false, p1, p2, p2);
@@ -138,7 +140,8 @@ bool Crosses(T2DVector from, T2DVector to, T2DVector low, T2DVector high) {
 }  // namespace
 
 void TLegendPlacer::Shot(T2DVector from, T2DVector to) {
-  for (int corner = 0; corner < Corners; ++corner) crossed_[corner] += Crosses(from, to, at_[corner], at_[corner] + size_);
+  for (int corner = 0; corner < Corners; ++corner)
+    crossed_[corner] += Crosses(from, to, at_[corner], at_[corner] + size_);
 }
 
 T2DVector TLegendPlacer::Corner() const {
@@ -146,4 +149,12 @@ T2DVector TLegendPlacer::Corner() const {
   for (int corner = 1; corner < Corners; ++corner)
     if (crossed_[corner] < crossed_[best]) best = corner;
   return at_[best];
+}
+
+T2DVector LegendCorner(const TSVGInfo& info, const TDrawingSources& sources) {
+  TLegendPlacer legend(info, sources.Factors);
+  const auto shot = [&legend](bool, int, int, const T3DVector& v1, const T3DVector& v2, const TSVGInfo&,
+                              const TSurveyID&) { legend.Shot({v1.X, v1.Y}, {v2.X, v2.Y}); };
+  PlotPassageShots(sources.Projection, sources.Plot, sources.Tree, info, shot);
+  return legend.Corner();
 }

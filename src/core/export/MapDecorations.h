@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "DrawingSources.h"
 #include "QMGlobal.h"
 #include "QMScaleUnits.h"
 
@@ -35,16 +36,17 @@ struct TScaleBarSetup {
 TScaleBarSetup SetupFixedLengthBar(const TSVGInfo& info, const TFootFactors& factors, const TNumberFormatter& format);
 // "Modulo-5 Length": a bar of a round length.
 TScaleBarSetup SetupVariableLengthBar(const TSVGInfo& info, const TFootFactors& factors, const TNumberFormatter& format);
+// legendAt: the legend's offset from the window's lower-left corner (LegendCorner).
 void DoScaleBar(const TSVGInfo& info, const TFootFactors& factors, const TDrawScaleProc& drawProc,
-                const TNumberFormatter& format);
+                const TNumberFormatter& format, T2DVector legendAt = {});
 
-// An arrow 1.5 inches long centred at (1.5, 1.5), turned by the yaw.
-void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc);
+// An arrow 1.5 inches long centred at (1.5, 1.5) past legendAt, turned by the yaw.
+void DoNorthArrow(const TSVGInfo& info, const TDrawNorthProc& drawProc, T2DVector legendAt = {});
 
 // The corner the legend (scale bar and north arrow) goes to: the first of
 // the window's lower-left, lower-right, upper-left and upper-right corners
 // whose legend box no drawn shot crosses, else the one fewest cross. Told
-// every drawn shot (paper inches), it gives the offset for TSVGInfo::LegendAt.
+// every drawn shot (paper inches), it gives the legend's offset.
 class TLegendPlacer {
 public:
   TLegendPlacer(const TSVGInfo& info, const TFootFactors& factors);
@@ -57,3 +59,6 @@ private:
   T2DVector size_;
   long crossed_[Corners] = {};
 };
+
+// The legend's offset for the survey's drawn shots: one walk over them.
+T2DVector LegendCorner(const TSVGInfo& info, const TDrawingSources& sources);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "MapDecorations.h"
 #include "QMExportRun.h"
 #include "support/NumberText.h"
 #include "support/SafeFile.h"
@@ -213,6 +214,11 @@ void TSVGExport::PutStyleAttribute(std::string_view entity) {
   scratch_.clear();
   ((scratch_ += '&') += entity) += ';';
   xml_.PutAttribute("style", scratch_);
+}
+
+T2DVector TSVGExport::LegendAt() {
+  if (!legendAt_) legendAt_ = LegendCorner(info_, sources_);
+  return *legendAt_;
 }
 
 const std::vector<TSVGExport::TStationMark>& TSVGExport::StationMarks() {

@@ -3,6 +3,7 @@
 // layer ids used so far, and the last step from paper inches to SVG points.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     T2DVector At;   // SVG point
   };
   const std::vector<TStationMark>& StationMarks();
+  // Where the legend goes (LegendCorner), found once for the scale bar and
+  // the north arrow.
+  T2DVector LegendAt();
 
   // Symbol outlines, kept for the whole export.
   TGlyphOutlines& Glyphs();
@@ -84,6 +88,7 @@ private:
   std::vector<TStationMark> stationMarks_;
   std::unique_ptr<TGlyphOutlines> glyphs_;
   bool stationMarksFound_ = false;
+  std::optional<T2DVector> legendAt_;
   T3DVector transOffset_;
   std::string scratch_;
 };

@@ -159,11 +159,11 @@ void WriteScaleBar(TSVGExport& run) {
           run.WriteSVGText(text, at.X, at.Y);
         }
       },
-      FormatFixed);
+      FormatFixed, run.LegendAt());
 }
 
 void WriteNorthArrow(TSVGExport& run) {
-  DoNorthArrow(run.Info(), [&](bool line, bool filled, T2DVector p1, T2DVector p2, T2DVector p3) {
+  const auto draw = [&](bool line, bool filled, T2DVector p1, T2DVector p2, T2DVector p3) {
     if (line) {
       std::string d = "M";
       AppendPair(d, run.Transform2D(p1), 2, ',');
@@ -176,5 +176,6 @@ void WriteNorthArrow(TSVGExport& run) {
       run.PutStyleAttribute(filled ? "ScalebarStyle1" : "ScalebarStyle2");
       run.WriteSVGTriangle(run.Transform2D(p1), run.Transform2D(p2), run.Transform2D(p3));
     }
-  });
+  };
+  DoNorthArrow(run.Info(), draw, run.LegendAt());
 }

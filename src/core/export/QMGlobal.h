@@ -56,9 +56,6 @@ struct TSVGInfo {
   bool Feet = true;
   double UnitScale = 0;  // the "Ft./Inch" control as shown (ft/in or m/cm)
   bool ModuloBar = true;
-  // Where the legend (scale bar and north arrow) stands: its offset from
-  // the window's lower-left corner, in paper inches (LegendPlacer).
-  T2DVector LegendAt;
 };
 
 // The inner clip svg that frames the drawing to the sheet. Inkscape lists no

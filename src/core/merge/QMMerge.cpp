@@ -183,12 +183,16 @@ bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing) {
   return merge.Lines.Size() > 0;
 }
 
+TDrawingPairing DrawingShotsPaired(const TMergeState& merge) {
+  const std::size_t shots = static_cast<std::size_t>(merge.MorphGraph.EdgeCount());
+  return {shots, shots - std::min(shots, merge.Report.TargetUnpaired.size())};
+}
+
 bool LooksLikeAnotherCave(const TMergeState& merge, const std::string& surveyName) {
   const std::string& drawnFrom = merge.TargetRef.Name;
   if (drawnFrom.empty() || AsciiLowerCase(drawnFrom) == AsciiLowerCase(surveyName)) return false;
-  const std::size_t shots = static_cast<std::size_t>(merge.MorphGraph.EdgeCount());
-  const std::size_t paired = shots - std::min(shots, merge.Report.TargetUnpaired.size());
-  return 2 * paired < shots;
+  const TDrawingPairing pairing = DrawingShotsPaired(merge);
+  return 2 * pairing.Paired < pairing.Shots;
 }
 
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,

@@ -5,6 +5,7 @@
 // definitions and entities are replaced by the source's, and it is saved
 // after numbered backups of the file it replaces.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,12 @@ bool LoadGraphs(TMergeState& merge, TDrawingGraph drawing = TDrawingGraph::Read)
 // stops the morph (false returned, nothing shown).
 bool DoMorph(TMergeState& merge, const TMorphFactors& factors, TProgressDisplay& progress, TUserInterface& ui,
              TDrawingGraph drawing = TDrawingGraph::Read, const std::function<bool()>& paired = {});
+// How many of the drawing's shots there are, and how many the survey has
+// (once the graphs are loaded).
+struct TDrawingPairing {
+  std::size_t Shots = 0, Paired = 0;
+};
+TDrawingPairing DrawingShotsPaired(const TMergeState& merge);
 // Whether the paired drawing looks made from another cave: its reference
 // names another plot than surveyName, and fewer than half its shots are in
 // the survey. A cave's own drawing after a year of changes keeps most of
@@ -126,14 +133,28 @@ void CopySVGElement(const TXMLDocument& source, TXMLDocument& target, std::strin
 // (TMergeState::WriteOutSurvey): the large ones.
 constexpr std::string_view WrittenOutLayers[] = {"w2d_Vectors", "w2d_Markers", "vdr_LRUDs",   "vdr_passage",
                                                  "w2d_Labels",  "w2d_Grid",    "vdr_Features"};
-// The layers taken from the source, and where a missing one goes.
+// The layers taken from the source, where a missing one goes, and what the
+// export writes right inside each: the kinds of element and their style
+// entities (vdr_Features holds only layers). Anything else there is the
+// surveyor's (TSurveyElements).
 struct TCopiedLayer {
   std::string_view Id, Parent;
+  std::array<std::string_view, 2> Kinds;
+  std::array<std::string_view, 3> Styles;
 };
 constexpr TCopiedLayer CopiedLayers[] = {
-    {"NorthArrow", "w2d_Legend"}, {"Scalebar", "w2d_Legend"}, {"w2d_Vectors", ""}, {"w2d_Markers", ""},
-    {"vdr_LRUDs", ""},            {"vdr_passage", ""},        {"w2d_Labels", ""},  {"w2d_Frame", ""},
-    {"w2d_Grid", ""},             {"w2d_Background", ""},     {"w2d_Ref", ""},     {"vdr_Features", ""},
+    {"NorthArrow", "w2d_Legend", {"path", "polygon"}, {"ScalebarStyle1", "ScalebarStyle2"}},
+    {"Scalebar", "w2d_Legend", {"polygon", "text"}, {"ScalebarStyle1", "ScalebarStyle2", "T_s"}},
+    {"w2d_Vectors", "", {"path"}, {"V_s", "S_s"}},
+    {"w2d_Markers", "", {"use"}, {"MarkerStyle"}},
+    {"vdr_LRUDs", "", {"path"}, {"FromLRUDStyle", "ToLRUDStyle"}},
+    {"vdr_passage", "", {"polygon"}, {"PassageModelStyle"}},
+    {"w2d_Labels", "", {"text"}, {"L_s"}},
+    {"w2d_Frame", "", {"path"}, {"F_s"}},
+    {"w2d_Grid", "", {"path"}, {"G_0", "G_1"}},
+    {"w2d_Background", "", {"path"}, {"B_s"}},
+    {"w2d_Ref", "", {"text"}, {"T_s"}},
+    {"vdr_Features", "", {}, {}},
 };
 // Whether the layer is one of those taken from the source.
 bool IsCopiedLayer(std::string_view id);

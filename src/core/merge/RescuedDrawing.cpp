@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "QMMerge.h"
 #include "UnwarpedLayers.h"
 #include "dom/XMLDocLibrary.h"
 #include "export/QMExport.h"
@@ -12,28 +13,6 @@
 #include "support/NumberText.h"
 
 namespace {
-
-// The kinds of element and the style entities the export writes right
-// inside each layer a merge replaces (vdr_Features holds only layers).
-struct TWrittenLayer {
-  std::string_view Layer;
-  std::array<std::string_view, 2> Kinds;
-  std::array<std::string_view, 3> Styles;
-};
-constexpr TWrittenLayer WrittenLayers[] = {
-    {"w2d_Background", {"path"}, {"B_s"}},
-    {"w2d_Ref", {"text"}, {"T_s"}},
-    {"vdr_Features", {}, {}},
-    {"vdr_passage", {"polygon"}, {"PassageModelStyle"}},
-    {"vdr_LRUDs", {"path"}, {"FromLRUDStyle", "ToLRUDStyle"}},
-    {"w2d_Vectors", {"path"}, {"V_s", "S_s"}},
-    {"w2d_Markers", {"use"}, {"MarkerStyle"}},
-    {"w2d_Labels", {"text"}, {"L_s"}},
-    {"w2d_Grid", {"path"}, {"G_0", "G_1"}},
-    {"Scalebar", {"polygon", "text"}, {"ScalebarStyle1", "ScalebarStyle2", "T_s"}},
-    {"NorthArrow", {"path", "polygon"}, {"ScalebarStyle1", "ScalebarStyle2"}},
-    {"w2d_Frame", {"path"}, {"F_s"}},
-};
 
 template <typename List>
 bool Lists(const List& list, std::string_view item) {
@@ -50,7 +29,8 @@ bool HasEditorMarks(TXMLNode element) {
 }
 
 // The elements drawn right inside a replaced layer.
-void FindDrawn(TXMLNode layer, std::string_view replacedId, const TSurveyElements& survey, std::vector<TXMLNode>& drawn) {
+void FindDrawn(TXMLNode layer, std::string_view replacedId, const TSurveyElements& survey,
+               std::vector<TXMLNode>& drawn) {
   for (TXMLNode child = layer.FirstChild(); child; child = child.NextSibling())
     if (child.Type() == ntElement && !IsLayer(child) &&
         survey.DrawnBySurveyor(replacedId, child.LocalName(), child.Attribute("style"), HasEditorMarks(child)))
@@ -64,10 +44,10 @@ bool IsIdentity(const TX3Matrix& m) {
   return true;
 }
 
-TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode firstReplaced, bool inkscapeMarks, bool illustratorMarks) {
+TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode fallback, bool inkscapeMarks, bool illustratorMarks) {
   if (TXMLNode layer = layers.Find(RescuedLayerId)) return layer;
   TXMLNode after = layers.Find("w2d_Walls");
-  if (!after) after = firstReplaced;
+  if (!after) after = fallback;
   TXMLNode layer = after.Parent().AppendElement("g");
   layer.MoveAfter(after);
   layer.SetAttribute("id", RescuedLayerId);
@@ -81,7 +61,7 @@ TXMLNode RescuedLayer(const TLayerNodes& layers, TXMLNode firstReplaced, bool in
 bool IsEditorMark(std::string_view prefix) { return prefix == "sodipodi" || prefix == "inkscape"; }
 
 TSurveyElements::TSurveyElements(const TSVGColors& colors, const TXMLDocument* drawing) {
-  for (const TWrittenLayer& layer : WrittenLayers) {
+  for (const TCopiedLayer& layer : CopiedLayers) {
     std::vector<std::string>& styles = styles_.emplace_back();
     for (std::string_view entity : layer.Styles) {
       if (entity.empty()) continue;
@@ -95,9 +75,9 @@ TSurveyElements::TSurveyElements(const TSVGColors& colors, const TXMLDocument* d
 
 bool TSurveyElements::DrawnBySurveyor(std::string_view layerId, std::string_view localName, std::string_view style,
                                       bool editorMarks) const {
-  for (std::size_t i = 0; i < std::size(WrittenLayers); ++i)
-    if (WrittenLayers[i].Layer == layerId)
-      return editorMarks || !Lists(WrittenLayers[i].Kinds, localName) || !Lists(styles_[i], style);
+  for (std::size_t i = 0; i < std::size(CopiedLayers); ++i)
+    if (CopiedLayers[i].Id == layerId)
+      return editorMarks || !Lists(CopiedLayers[i].Kinds, localName) || !Lists(styles_[i], style);
   return false;
 }
 
@@ -105,18 +85,19 @@ int RescueDrawing(TXMLDocument& drawing, const TSVGColors& colors, bool inkscape
   const TSurveyElements survey(colors, &drawing);
   // The layers found in one walk: the drawing may be large.
   std::vector<std::string_view> ids{RescuedLayerId, "w2d_Walls"};
-  for (const TWrittenLayer& written : WrittenLayers) ids.push_back(written.Layer);
+  for (const TCopiedLayer& copied : CopiedLayers) ids.push_back(copied.Id);
   const TLayerNodes layers(drawing, ids);
   std::vector<TXMLNode> drawn;
-  TXMLNode firstReplaced;
-  for (const TWrittenLayer& written : WrittenLayers) {
-    const TXMLNode layer = layers.Find(written.Layer);
+  TXMLNode firstTop;  // a top layer of the survey's, where there is no walls layer
+  for (const TCopiedLayer& copied : CopiedLayers) {
+    const TXMLNode layer = layers.Find(copied.Id);
     if (!layer) continue;
-    if (!firstReplaced) firstReplaced = layer;
-    FindDrawn(layer, written.Layer, survey, drawn);
+    if (!firstTop && copied.Parent.empty()) firstTop = layer;
+    FindDrawn(layer, copied.Id, survey, drawn);
   }
   if (drawn.empty()) return 0;
-  const TXMLNode rescued = RescuedLayer(layers, firstReplaced, inkscapeMarks, illustratorMarks);
+  const TXMLNode rescued =
+      RescuedLayer(layers, firstTop ? firstTop : drawn.front().Parent(), inkscapeMarks, illustratorMarks);
   const TX3Matrix intoRescued = InvertX3Matrix(SetupTransformMatrix(rescued));
   for (TXMLNode element : drawn) {
     // Where it was on the sheet: the transforms of the layers it leaves
@@ -124,7 +105,7 @@ int RescueDrawing(TXMLDocument& drawing, const TSVGColors& colors, bool inkscape
     const TX3Matrix shift = X3MatrixMultiply(intoRescued, SetupTransformMatrix(element.Parent()));
     if (!IsIdentity(shift)) {
       std::string transform = "matrix(";
-      for (int i : {0, 3, 1, 4, 2, 5}) transform += FormatShortest(shift[static_cast<std::size_t>(i)]) + (i == 5 ? ")" : " ");
+      for (std::size_t i : {0, 3, 1, 4, 2, 5}) transform += FormatShortest(shift[i]) + (i == 5 ? ")" : " ");
       const std::string own = element.Attribute("transform");
       element.SetAttribute("transform", own.empty() ? transform : transform + " " + own);
     }

@@ -31,7 +31,7 @@ public:
                        bool editorMarks) const;
 
 private:
-  std::vector<std::vector<std::string>> styles_;  // of each replaced layer, as listed
+  std::vector<std::vector<std::string>> styles_;  // of each layer CopiedLayers lists
 };
 
 // Whether an attribute of that prefix is an editor's drawing mark.

@@ -95,6 +95,7 @@ public:
   }
 
   void DrawLegend(const TNumberFormatter& format) {
+    const T2DVector at = LegendCorner(info_, sources_);
     surface_.SetPen(Black, 1, TPenStyle::Solid);
     DoScaleBar(
         info_, sources_.Factors,
@@ -109,8 +110,8 @@ public:
             window_.PlotRect(Lift(p1), Lift(p2));
           }
         },
-        format);
-    DoNorthArrow(info_, [&](bool line, bool filled, T2DVector p1, T2DVector p2, T2DVector p3) {
+        format, at);
+    const auto drawArrow = [&](bool line, bool filled, T2DVector p1, T2DVector p2, T2DVector p3) {
       surface_.SetPen(Black, 1, TPenStyle::Solid);
       if (line) {
         window_.Plotline('M', Lift(p1));
@@ -119,7 +120,8 @@ public:
         surface_.SetBrush(filled ? Black : White);
         window_.PlotTriangle(Lift(p1), Lift(p2), Lift(p3));
       }
-    });
+    };
+    DoNorthArrow(info_, drawArrow, at);
   }
 
   void MarkPaperCenter() {

@@ -224,18 +224,20 @@ void FixLayerNames(TXMLDocument& doc, const TRepairProgress& progress, bool inks
   if (repaired > 0) log.LogText("Layers Repaired:\r\n" + Hyphens + "\r\n" + report + "\r\n");
 }
 
-void ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator, const TSVGInfo& info,
-                          const TLengthUnits& units) {
+std::vector<std::string_view> ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator,
+                                                   const TSVGInfo& info, const TLengthUnits& units) {
   TLayerIndex index = IndexRepairLayers(doc);
-  ReplaceMissingLayers(doc, index, inkscape, illustrator, info, units);
+  return ReplaceMissingLayers(doc, index, inkscape, illustrator, info, units);
 }
 
-void ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape, bool illustrator, const TSVGInfo& info,
-                          const TLengthUnits& units) {
+std::vector<std::string_view> ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape,
+                                                   bool illustrator, const TSVGInfo& info, const TLengthUnits& units) {
   TXMLNode root = RootOf(doc);
   if (!root) throw std::runtime_error("No svg element in the drawing");
   TXMLNode anchor;
+  std::vector<std::string_view> recreated;
   for (const TRepairLayer& layer : Layers) {
+    if (!index.Find(layer.Id)) recreated.push_back(layer.Id);
     if (!anchor) anchor = ReplaceMissingLayer(index, root, layer.Id, inkscape, illustrator);
     else if (layer.Parent.empty()) anchor = InsertAfterBase(index, anchor, layer.Id, inkscape, illustrator);
     else ReplaceMissingLayer(index, anchor, layer.Id, inkscape, illustrator);
@@ -244,4 +246,5 @@ void ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape, 
   if (!HasValidReference(doc, ref, units)) AddRefData(doc, info, units.Factors);
   // Every merge runs this: one empty defs where there is none, never another.
   if (!XMLFindNode(doc, "defs")) anchor.InsertElementBefore("defs");
+  return recreated;
 }

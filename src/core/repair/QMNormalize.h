@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "LayerIndex.h"
 #include "QMLibrary.h"
@@ -64,9 +65,10 @@ void FixLayerNames(TXMLDocument& doc, const TRepairProgress& progress, bool inks
 void RecurseAndFixChildren(TXMLNode root, std::string_view name, bool inkscape, bool illustrator);
 // Recreates every missing layer in its place, with the editor marks, adds
 // reference data when the drawing has none, and an empty defs before
-// w2d_Background when the drawing has no defs. Throws when there is no root svg.
-void ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator, const TSVGInfo& info,
-                          const TLengthUnits& units);
+// w2d_Background when the drawing has no defs. Throws when there is no root
+// svg. Returns the ids of the layers it recreated, in its order.
+std::vector<std::string_view> ReplaceMissingLayers(TXMLDocument& doc, bool inkscape, bool illustrator,
+                                                   const TSVGInfo& info, const TLengthUnits& units);
 // The same with the drawing's layer index, which is told of the layers added.
-void ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape, bool illustrator, const TSVGInfo& info,
-                          const TLengthUnits& units);
+std::vector<std::string_view> ReplaceMissingLayers(TXMLDocument& doc, TLayerIndex& index, bool inkscape,
+                                                   bool illustrator, const TSVGInfo& info, const TLengthUnits& units);

@@ -25,13 +25,11 @@ void RepairSVGFile(const std::string& input, const std::string& output, const TS
   progress.SetProgress(66);
   progress.DisplayStatus1("Add Missing Layers", clLime);
   const TLengthUnits units{services.DotsPerInch, services.Factors};
-  std::vector<std::string_view> missing;
-  for (const TRepairLayer& layer : RepairLayers())
-    if (!XMLFindNode(document, "g", "id", layer.Id)) missing.push_back(layer.Id);
   TRefData ref;
   const bool referenced = HasValidReference(document, ref, units);
-  ReplaceMissingLayers(document, info.AddInkscape, info.AddIllustrator, info, units);
-  if (!HasValidReference(document, ref, units)) AddRefData(document, info, services.Factors);
+  // Reference data too, where the drawing has none.
+  const std::vector<std::string_view> missing =
+      ReplaceMissingLayers(document, info.AddInkscape, info.AddIllustrator, info, units);
   // What the repair did, in words, after the log's list of layer ids.
   std::string recreated;
   for (std::string_view id : missing) recreated += (recreated.empty() ? "" : ", ") + std::string(id);
