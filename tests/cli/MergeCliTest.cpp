@@ -119,30 +119,35 @@ TEST(CliMerge, RefusesADrawingOfAnotherCaveUnlessTold) {
   EXPECT_TRUE(std::filesystem::exists(output));
 }
 
-// Lines drawn where the next merge writes the survey anew (the frame layer
-// Inkscape opened on, a click on the grid or the labels): kept in a
-// layer of their own and counted, at a merge's quick read and whole read alike.
-TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
-  TMergeFiles files;
+// Elements drawn into layers of the drawing (after each layer's start tag),
+// merged with --match and a report: the merged drawing and the report.
+struct TDrawnMerge {
+  std::string merged, report;
+};
+TDrawnMerge MergeWithDrawn(const TMergeFiles& files, std::initializer_list<std::pair<const char*, const char*>> drawn) {
   std::string text = ReadBytes(files.drawing);
-  const struct {
-    const char* layer;
-    const char* drawn;
-  } drawn[] = {
-      {"<g id=\"w2d_Frame\"", "<path id=\"pen1\" sodipodi:nodetypes=\"cc\" d=\"M100,100 L200,150\"/>"},
-      {"<g id=\"w2d_Grid\"", "<rect id=\"box1\" x=\"300\" y=\"300\" width=\"20\" height=\"10\"/>"},
-      {"<g id=\"w2d_Labels\"", "<ellipse id=\"ring1\" cx=\"400\" cy=\"300\" rx=\"5\" ry=\"3\"/>"},
-  };
   for (const auto& [layer, element] : drawn) {
     const std::size_t at = text.find(layer);
-    ASSERT_NE(at, std::string::npos) << layer;
-    text.insert(text.find('>', at) + 1, element);
+    EXPECT_NE(at, std::string::npos) << layer;
+    if (at != std::string::npos) text.insert(text.find('>', at) + 1, element);
   }
   std::ofstream(files.drawing, std::ios::binary) << text;
   const std::string report = files.folder + "/rescued.json";
   TRun run = RunCli({"merge", files.plot, files.drawing, "--match", "--report", report});
-  ASSERT_EQ(run.status, ExitLoaded) << run.err;
-  const std::string merged = ReadBytes(files.folder + "/cave_Mrg.svg");
+  EXPECT_EQ(run.status, ExitLoaded) << run.err;
+  return {ReadBytes(files.folder + "/cave_Mrg.svg"), ReadBytes(report)};
+}
+
+// Lines drawn where the next merge writes the survey anew (the frame layer
+// Inkscape opened on, a click on the grid or the labels): kept in a layer
+// of their own and counted, at a merge's quick read and whole read alike.
+TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
+  TMergeFiles files;
+  const TDrawnMerge result = MergeWithDrawn(
+      files, {{"<g id=\"w2d_Frame\"", "<path id=\"pen1\" sodipodi:nodetypes=\"cc\" d=\"M100,100 L200,150\"/>"},
+              {"<g id=\"w2d_Grid\"", "<rect id=\"box1\" x=\"300\" y=\"300\" width=\"20\" height=\"10\"/>"},
+              {"<g id=\"w2d_Labels\"", "<ellipse id=\"ring1\" cx=\"400\" cy=\"300\" rx=\"5\" ry=\"3\"/>"}});
+  const std::string& merged = result.merged;
   const std::size_t rescued = merged.find("<g id=\"w2d_Rescued\"");
   ASSERT_NE(rescued, std::string::npos);
   EXPECT_NE(merged.find("inkscape:label=\"Rescued drawing\"", rescued), std::string::npos);
@@ -151,7 +156,7 @@ TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
     EXPECT_GT(at, rescued) << id;
     EXPECT_LT(at, merged.find("</g>", rescued)) << id;
   }
-  EXPECT_NE(ReadBytes(report).find("\"rescued\": 3"), std::string::npos) << ReadBytes(report);
+  EXPECT_NE(result.report.find("\"rescued\": 3"), std::string::npos) << result.report;
   // Merged again, they stay where they were kept, warped with the walls.
   ASSERT_EQ(RunCli({"merge", files.plot, files.folder + "/cave_Mrg.svg", "-o", files.folder + "/again.svg", "--match"}).status,
             ExitLoaded);
@@ -164,23 +169,15 @@ TEST(CliMerge, KeepsWhatWasDrawnInTheSurveysLayers) {
 // leaves no marks: told apart from the export's by their style, and kept.
 TEST(CliMerge, KeepsPlainPathsDrawnInTheSurveysLayers) {
   TMergeFiles files;
-  std::string text = ReadBytes(files.drawing);
-  for (const auto& [layer, element] :
-       {std::pair{"<g id=\"w2d_Frame\"", "<path id=\"plain1\" style=\"fill:none;stroke:#000000;stroke-width:1px\" d=\"M120,120 L220,170\"/>"},
-        std::pair{"<g id=\"w2d_Grid\"", "<path id=\"plain2\" d=\"M50,60 L70,80\"/>"}}) {
-    const std::size_t at = text.find(layer);
-    ASSERT_NE(at, std::string::npos) << layer;
-    text.insert(text.find('>', at) + 1, element);
-  }
-  std::ofstream(files.drawing, std::ios::binary) << text;
-  const std::string report = files.folder + "/plain.json";
-  TRun run = RunCli({"merge", files.plot, files.drawing, "--match", "--report", report});
-  ASSERT_EQ(run.status, ExitLoaded) << run.err;
-  const std::string merged = ReadBytes(files.folder + "/cave_Mrg.svg");
+  const TDrawnMerge result = MergeWithDrawn(
+      files, {{"<g id=\"w2d_Frame\"",
+               "<path id=\"plain1\" style=\"fill:none;stroke:#000000;stroke-width:1px\" d=\"M120,120 L220,170\"/>"},
+              {"<g id=\"w2d_Grid\"", "<path id=\"plain2\" d=\"M50,60 L70,80\"/>"}});
+  const std::string& merged = result.merged;
   const std::size_t rescued = merged.find("<g id=\"w2d_Rescued\"");
   ASSERT_NE(rescued, std::string::npos);
   for (const char* id : {"plain1", "plain2"}) EXPECT_GT(merged.find(std::string("id=\"") + id + "\""), rescued) << id;
-  EXPECT_NE(ReadBytes(report).find("\"rescued\": 2"), std::string::npos) << ReadBytes(report);
+  EXPECT_NE(result.report.find("\"rescued\": 2"), std::string::npos) << result.report;
   // The export's own frame and grid lines are not taken for drawing.
   const std::string layer = merged.substr(rescued, merged.find("</g>", rescued) - rescued);
   std::size_t paths = 0;
